@@ -1,42 +1,104 @@
-// Output cursor for the one-pass conversions: the result is sized once for
-// the worst case the caller knows, written by position, then cut to length.
+// Output cursor for the one-pass conversions, and the byte helpers they share.
+//
+// A converter asks for room for a bounded stretch of output, writes it by
+// raw pointer and commits the end. The result grows a stretch at a time, so a
+// worst case far above the usual size (a katakana byte doubles, a JIS encoder
+// adds escapes) never costs a zero-filled buffer of that size.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace jconvert_detail {
+
+// Big results are backed by huge pages where the system offers them: faulting
+// in tens of megabytes page by page costs more than converting them.
+inline void advise_huge_pages(std::string& s) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::size_t kBig = std::size_t{8} << 20;
+  constexpr std::uintptr_t kPage = 4096;
+  if (s.capacity() < kBig) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(s.data()) & ~(kPage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(s.data()) + s.capacity()) & ~(kPage - 1);
+  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // only a hint
+#else
+  (void)s;
+#endif
+}
 
 class ByteWriter {
  public:
-  explicit ByteWriter(std::size_t capacity) : out_(capacity, '\0'), pos_(0) {}
+  explicit ByteWriter(std::size_t expected) {
+    out_.reserve(expected);
+    advise_huge_pages(out_);
+  }
 
-  // Makes room for n more bytes; only the JIS encoders, whose worst case is
-  // far above their usual size, ever need to grow.
-  void reserve(std::size_t n) {
-    if (out_.size() - pos_ < n) out_.resize((out_.size() + n) * 2);
+  // Room for n bytes at the write position.
+  unsigned char* room(std::size_t n) {
+    if (out_.size() - pos_ < n) grow(n);
+    return base() + pos_;
   }
-  void put(unsigned char b) { out_[pos_++] = static_cast<char>(b); }
-  void put2(unsigned char a, unsigned char b) {
-    out_[pos_] = static_cast<char>(a);
-    out_[pos_ + 1] = static_cast<char>(b);
-    pos_ += 2;
-  }
-  void append(const char* p, std::size_t n) {
-    std::memcpy(out_.data() + pos_, p, n);
-    pos_ += n;
-  }
+  // Ends the output at p, a pointer into the last room handed out.
+  void commit(const unsigned char* p) { pos_ = static_cast<std::size_t>(p - base()); }
+
   std::string finish() && {
     out_.resize(pos_);
     return std::move(out_);
   }
 
  private:
+  unsigned char* base() { return reinterpret_cast<unsigned char*>(out_.data()); }
+
+  void grow(std::size_t n) {
+    const std::size_t want = pos_ + n;
+    if (want > out_.capacity()) {
+      out_.reserve(std::max(want, 2 * out_.capacity()));
+      advise_huge_pages(out_);
+    }
+    out_.resize(want);  // zero-fills only the new stretch
+  }
+
   std::string out_;
-  std::size_t pos_;
+  std::size_t pos_ = 0;
 };
+
+// Input bytes a converter takes per room request: small enough that the
+// stretch it zero-fills is still in cache when it is overwritten.
+constexpr std::size_t kBlock = 16 * 1024;
+
+// Slack beyond a stretch's worst case: the ASCII copy below stores 16 bytes.
+constexpr std::size_t kSlack = 32;
+
+// Copies the 16 bytes at p to o and returns how many of them, from the first,
+// are below 0x80 (16 when all are). The caller keeps that many; o must have
+// room for 16 bytes and p must have 16 readable bytes.
+inline std::size_t copy_ascii16(const unsigned char* p, unsigned char* o) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+  const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+  return high ? static_cast<std::size_t>(__builtin_ctz(high)) : 16;
+#else
+  std::uint64_t w[2];
+  std::memcpy(w, p, 16);
+  std::memcpy(o, w, 16);
+  for (int k = 0; k < 2; ++k) {
+    const std::uint64_t high = w[k] & 0x8080808080808080ULL;
+    if (high) return static_cast<std::size_t>(8 * k + __builtin_ctzll(high) / 8);
+  }
+  return 16;
+#endif
+}
 
 // Length of the run of bytes below 0x80 starting at p, looking no further
 // than end. Eight bytes at a time: ASCII stretches dominate real text.
