@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +49,11 @@ class TNMPOP3 {
   int IdleTimeOut = 60000;             // ms of silence allowed while a reply is due
   std::size_t MaxLineLength = 65536;   // bytes per reply line, line end excluded
   std::size_t MaxFoldedValue = 16384;  // bytes a folded Subject or From grows to by its continuation lines
+  // Bytes of pipelined commands whose replies are still due, at most: far
+  // inside any TCP window (RFC 2449 6.6), and what an error reply can leave
+  // to read and drop before QUIT.
+  std::size_t PipelineWindow = 16384;
+  std::size_t MaxUniqueIds = 10000;  // messages (from 1) whose UIDL id is kept
 
   std::function<void(TNMPOP3* Sender)> OnConnect;
   std::function<void(TNMPOP3* Sender, const std::string& Status)> OnStatus;
@@ -75,6 +81,27 @@ class TNMPOP3 {
   const std::vector<std::string>& Capabilities() const { return FCapabilities; }
   bool HasCapability(std::string_view name) const;
 
+  // Announces the listing that follows on this connection: UniqueIds()
+  // first when uidl is set, then GetSummary() of the messages 1 to last, in
+  // that order. When the server's CAPA lists PIPELINING, their commands go
+  // out ahead of the replies, at most PipelineWindow bytes of them due at
+  // once; each call still consumes and reports its own replies, in order.
+  // A call that departs from the plan first reads and drops whatever is in
+  // flight, and the rest goes one command at a time. Without PIPELINING it
+  // changes nothing.
+  void BeginListing(std::int64_t last, bool uidl);
+  // True while commands of the announced listing travel ahead of replies.
+  bool Pipelined() const { return FPipelined; }
+
+  // UIDL: the unique id of every message, kept for messages 1 to
+  // MaxUniqueIds. Like CAPA, the client's own exchange: its reply goes to no
+  // status event, and a refusal only leaves every id unknown. An id that is
+  // not 1 to 70 printable characters (RFC 1939) is unknown too.
+  void GetUniqueIds();
+  // The id of message n from the last GetUniqueIds on this connection;
+  // empty when unknown.
+  std::string UniqueId(std::int64_t n) const;
+
   // TOP n 0 then LIST n; fills Summary() and reports "Summary Retrieved".
   void GetSummary(std::int64_t n);
   const TPop3Summary& Summary() const { return FSummary; }
@@ -85,7 +112,23 @@ class TNMPOP3 {
  private:
   class BusyScope;
 
+  // A command of the announced listing whose reply has not been consumed.
+  struct Request {
+    enum Kind { Uidl, Top, List } kind;
+    std::int64_t n;
+    bool operator==(const Request&) const = default;
+  };
+  static std::string CommandLine(const Request& request);
+
   std::string Command(const std::string& line);
+  std::string Reply(bool multiline);
+  void Issue(const Request& request);
+  bool NextPlanned(Request& request) const;
+  void AdvancePlan();
+  void TopUp();
+  void DropInFlight();
+  void ForgetListing();
+  void ResetExchange();
   std::string GetResponse();
   void ReadMultiline(const std::function<void(std::string_view)>& visit);
   void ReadCapabilities();
@@ -97,6 +140,17 @@ class TNMPOP3 {
   std::int64_t FMessageCount = 0;
   std::vector<std::string> FCapabilities;
   TPop3Summary FSummary;
+  std::vector<std::string> FUniqueIds;
+  // The announced listing: what is still to be sent, and what is in flight.
+  bool FPipelined = false;
+  bool FPlanUidl = false;
+  std::int64_t FPlanNext = 0;  // next message whose commands are unsent (TOP, then LIST when FPlanList)
+  bool FPlanList = false;
+  std::int64_t FPlanLast = 0;
+  std::deque<Request> FInFlight;
+  std::size_t FInFlightBytes = 0;
+  // A reply is partly read: the replies after it cannot be told apart.
+  bool FOutOfStep = false;
   bool FBusy = false;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
