@@ -55,6 +55,15 @@ class TNMPOP3 {
   std::size_t PipelineWindow = 16384;
   std::size_t MaxUniqueIds = 10000;  // messages (from 1) whose UIDL id is kept
 
+  // TLS. CAFile names extra trust anchors (PEM) beside the system's;
+  // CertSHA256 (hex, any case, colons allowed) pins the server certificate:
+  // that one is accepted whatever its issuer, name or dates, no other is.
+  // RequireStls makes a "host[:port]" account refuse a server that no
+  // longer offers STLS (or fails it) before anything is sent in clear.
+  std::string CAFile;
+  std::string CertSHA256;
+  bool RequireStls = false;
+
   std::function<void(TNMPOP3* Sender)> OnConnect;
   std::function<void(TNMPOP3* Sender, const std::string& Status)> OnStatus;
 
@@ -74,6 +83,13 @@ class TNMPOP3 {
   bool Connected() const;
 
   std::int64_t MessageCount() const { return FMessageCount; }
+
+  // How the last Connect secured its connection, as far as it got: also
+  // after a failure (an STLS that completed before the login failed counts).
+  enum class TSecurity { None, ImplicitTls, Stls };
+  TSecurity Security() const { return FSecurity; }
+  // "TLS 1.3" or "TLS 1.2" once TLS is up, else empty.
+  const std::string& TlsProtocol() const { return FTlsProtocol; }
 
   // What the server said of itself in reply to CAPA (RFC 2449), one line a
   // capability, as of the last Connect: empty on a "pop3://" account and
@@ -138,6 +154,8 @@ class TNMPOP3 {
 
   pop3::Connection FConnection;
   std::int64_t FMessageCount = 0;
+  TSecurity FSecurity = TSecurity::None;
+  std::string FTlsProtocol;
   std::vector<std::string> FCapabilities;
   TPop3Summary FSummary;
   std::vector<std::string> FUniqueIds;
