@@ -64,7 +64,7 @@ void TNMPOP3::Status(const std::string& text, int level) {
   if (ReportLevel < level || !OnStatus) return;
   const std::shared_ptr<bool> alive = FAlive;
   OnStatus(this, text);
-  if (!*alive) throw EPop3Error(kDestroyed);
+  if (!*alive) throw EPop3Error(kDestroyed, TPop3Fault::Aborted);
 }
 
 std::string TNMPOP3::GetResponse() { return FConnection.GetLine(MaxLineLength, IdleTimeOut); }
@@ -80,8 +80,8 @@ std::string TNMPOP3::Reply(bool multiline) {
   const bool ok = pop3::IsOkReply(reply);
   FOutOfStep = ok && multiline;
   Status(reply, 2);
-  if (!ok) throw EPop3Error(reply);
-  if (FConnection.Aborted()) throw EPop3Error(kAborted);
+  if (!ok) throw EPop3Error(reply, TPop3Fault::ServerRefused, reply);
+  if (FConnection.Aborted()) throw EPop3Error(kAborted, TPop3Fault::Aborted);
   return reply;
 }
 
@@ -216,6 +216,23 @@ void TNMPOP3::ReadCapabilities() {
   });
 }
 
+// STLS (RFC 2595), as the client's own exchange like CAPA. Nothing else is
+// in flight, and the server must send nothing after its "+OK" until the
+// handshake: bytes that came with it would be read afterwards as if they had
+// come through TLS.
+void TNMPOP3::StartTls(const std::string& host) {
+  FConnection.PutLine("STLS");
+  const std::string reply = GetResponse();
+  if (!pop3::IsOkReply(reply)) throw EPop3Error(host + " refused STLS: " + reply, TPop3Fault::StlsFailed, reply);
+  if (FConnection.Buffered() > 0)
+    throw EPop3Error(host + " sent data after its STLS reply, before the TLS handshake.", TPop3Fault::StlsFailed);
+  FConnection.StartTls(TimeOut);
+  FSecurity = TSecurity::Stls;
+  FTlsProtocol = FConnection.TlsProtocol();
+  // What the server offered in clear may have been tampered with.
+  ReadCapabilities();
+}
+
 bool TNMPOP3::HasCapability(std::string_view name) const {
   return std::any_of(FCapabilities.begin(), FCapabilities.end(), [name](const std::string& line) {
     return SameName(std::string_view(line).substr(0, line.find(' ')), name);
@@ -253,15 +270,28 @@ void TNMPOP3::Connect() {
   FSummary = {};
   FCapabilities.clear();
   FUniqueIds.clear();
+  FSecurity = TSecurity::None;
+  FTlsProtocol.clear();
   ResetExchange();
   {
     BusyScope busy(*this);
-    FConnection.Open(address.Host, address.Port, TimeOut);
+    const bool implicit_tls = address.Transport == TPop3Transport::ImplicitTls;
+    FConnection.Open(address.Host, address.Port, TimeOut, implicit_tls, {CAFile, CertSHA256});
+    if (implicit_tls) {
+      FSecurity = TSecurity::ImplicitTls;
+      FTlsProtocol = FConnection.TlsProtocol();
+    }
     try {
       const std::string greeting = GetResponse();
-      if (!pop3::IsOkReply(greeting)) throw EPop3Error(greeting);
+      if (!pop3::IsOkReply(greeting)) throw EPop3Error(greeting, TPop3Fault::ServerRefused);
       // "pop3://" keeps exactly the exchange of a plain RFC 1939 client.
       if (address.Transport != TPop3Transport::ClearText) ReadCapabilities();
+      if (address.Transport == TPop3Transport::Negotiate) {
+        if (HasCapability("STLS")) StartTls(address.Host);
+        else if (RequireStls)
+          throw EPop3Error(address.Host + " no longer offers STLS, which this account used before.",
+                           TPop3Fault::StlsMissing);
+      }
       Command("USER " + UserID);
       Command("PASS " + Password);
       FMessageCount = pop3::ParseStatCount(Command("STAT"));
@@ -278,7 +308,7 @@ void TNMPOP3::Connect() {
     if (*alive) CloseAfterError();
     throw;
   }
-  if (!*alive) throw EPop3Error(kDestroyed);
+  if (!*alive) throw EPop3Error(kDestroyed, TPop3Fault::Aborted);
 }
 
 void TNMPOP3::Disconnect() {
@@ -306,7 +336,7 @@ void TNMPOP3::Disconnect() {
   }
   FConnection.Close();
   Status(reply, 2);
-  if (!pop3::IsOkReply(reply)) throw EPop3Error(reply);
+  if (!pop3::IsOkReply(reply)) throw EPop3Error(reply, TPop3Fault::ServerRefused, reply);
 }
 
 void TNMPOP3::Abort() {

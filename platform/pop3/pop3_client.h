@@ -67,8 +67,10 @@ class TNMPOP3 {
   std::function<void(TNMPOP3* Sender)> OnConnect;
   std::function<void(TNMPOP3* Sender, const std::string& Status)> OnStatus;
 
-  // Connects, reads the greeting, asks for the capabilities (CAPA) unless
-  // the cell says "pop3://", sends USER, PASS and STAT and raises
+  // Connects (under TLS for an implicit-TLS cell), reads the greeting, asks
+  // for the capabilities (CAPA) unless the cell says "pop3://", turns to TLS
+  // by STLS when a "host[:port]" server offers it (and asks CAPA again),
+  // sends USER, PASS and STAT and raises
   // OnConnect. Any failure throws EPop3Error; if the connection was open by
   // then it is closed first (with a QUIT while the exchange is in step).
   // Refused while connected, while another call waits, or with an empty
@@ -148,6 +150,7 @@ class TNMPOP3 {
   std::string GetResponse();
   void ReadMultiline(const std::function<void(std::string_view)>& visit);
   void ReadCapabilities();
+  void StartTls(const std::string& host);
   void Status(const std::string& text, int level);
   void CheckFree(const char* what) const;
   void CloseAfterError();
