@@ -36,6 +36,13 @@ std::string NormalisedFingerprint(const std::string& text) {
   return hex;
 }
 
+// Reading the system's store takes a fifth of a second; it is read once a
+// run.
+const QList<QSslCertificate>& SystemCaCertificates() {
+  static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
+  return certificates;
+}
+
 bool HasError(const std::vector<int>& errors, std::initializer_list<QSslError::SslError> wanted) {
   return std::any_of(errors.begin(), errors.end(), [&](int e) {
     return std::find(wanted.begin(), wanted.end(), static_cast<QSslError::SslError>(e)) != wanted.end();
@@ -137,7 +144,7 @@ void Connection::Open(const std::string& host, std::uint16_t port, int timeout_m
       throw EPop3Error("No PEM certificate can be read from " + FTrust.ca_file + ".", TPop3Fault::CaFile);
     // Setting anchors of our own ends Qt's loading of the system's on
     // demand: both are set in full.
-    config.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
+    config.setCaCertificates(SystemCaCertificates() + extra);
   }
 
   FSocket = std::make_unique<QSslSocket>();

@@ -155,6 +155,26 @@ TEST(Pop3Tls, APlainPop3PortIsNotTakenForTls) {
   EXPECT_FALSE(Sent(server, "USER"));
 }
 
+// A server of TLS 1.0 or 1.1 only answers a hello that asks for 1.2 or more
+// with a fatal protocol_version alert (RFC 5246 E.1), in a TLS 1.0 record.
+TEST(Pop3Tls, AServerBelowTls12IsTooOld) {
+  QTcpServer server;
+  server.listen(QHostAddress::LocalHost);
+  std::vector<std::unique_ptr<QTcpSocket>> sockets;
+  QObject::connect(&server, &QTcpServer::newConnection, [&] {
+    sockets.emplace_back(server.nextPendingConnection());
+    QTcpSocket* socket = sockets.back().get();
+    QObject::connect(socket, &QTcpSocket::readyRead, [socket] {
+      socket->readAll();
+      socket->write(QByteArray("\x15\x03\x01\x00\x02\x02\x46", 7));
+      socket->disconnectFromHost();
+    });
+  });
+  auto client = ClientFor("pop3s://127.0.0.1:" + std::to_string(server.serverPort()));
+  const Failure failure = ConnectFailure(*client);
+  EXPECT_EQ(failure.fault, TPop3Fault::TlsTooOld) << failure.message;
+}
+
 TEST(Pop3Tls, AnUnreadableCaFileIsItsOwnFault) {
   SilentServer server;
   auto client = ClientFor("pop3s://127.0.0.1:" + std::to_string(server.port()));
