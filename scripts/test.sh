@@ -23,6 +23,9 @@ trap stop_pop3 EXIT
 bash scripts/dovecot-test-server.sh start "$pop3_dir" >/dev/null
 bash scripts/dovecot-test-server.sh start-tls "$pop3_tls_dir" >/dev/null
 set -a; . "$pop3_dir/env"; . "$pop3_tls_dir/env"; set +a
+# The client's TLS tests trust each certificate fault to be the only one.
+echo "=== TLS test server"
+python3 tests/scripts/dovecot_tls_test.py
 
 jobs=$(nproc)
 for preset in dev asan; do
