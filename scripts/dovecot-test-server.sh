@@ -83,7 +83,9 @@ tls, cafile = len(sys.argv) > 3, sys.argv[4] if len(sys.argv) > 4 else None
 try:
     s = socket.create_connection((address, port), timeout=0.5)
     if tls:
-        context = ssl.create_default_context(cafile=cafile) if cafile else ssl._create_unverified_context()
+        context = ssl.create_default_context(cafile=cafile)
+        if not cafile:
+            context.check_hostname, context.verify_mode = False, ssl.CERT_NONE
         s = context.wrap_socket(s, server_hostname=address)
     sys.exit(0 if s.recv(64).startswith(b"+OK") else 1)
 except OSError:
