@@ -54,11 +54,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Library dependencies come from the binaries; these are what the program
 # needs at run time without linking it: the theme holding the new-mail sound,
-# fonts with Japanese glyphs for the interface, and Liberation Sans, which
-# stands in for the font the windows were laid out with.
+# fonts with Japanese glyphs for the interface, Liberation Sans, which
+# stands in for the font the windows were laid out with, libssl, which Qt's
+# OpenSSL TLS plugin loads with dlopen, and the trust store that anchors
+# POP3 servers' certificates.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "sound-theme-freedesktop, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic | fonts-takao-gothic, fonts-liberation2")
+  "sound-theme-freedesktop, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic | fonts-takao-gothic, fonts-liberation2, libssl3, ca-certificates")
 # The control files (md5sums, any scripts) with the modes Debian wants.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

@@ -5,9 +5,10 @@
 # With settings of your own (build/release/app/tolvane.ini beside the binary,
 # or ~/.config/tolvane/tolvane.ini) it simply runs. Otherwise it runs a demo in build/demo/, apart from any
 # settings of yours: a copy of the binary checking a private local POP3
-# server that holds a few sample mails, with one NG word. Without a display
-# the demo brings a private desktop of its own (Xvfb), saves a screenshot to
-# build/demo/screen.png and keeps running until Ctrl-C.
+# server over TLS (its certificate signed by a private CA that the demo's
+# settings trust) that holds a few sample mails, with one NG word. Without a
+# display the demo brings a private desktop of its own (Xvfb), saves a
+# screenshot to build/demo/screen.png and keeps running until Ctrl-C.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -46,14 +47,16 @@ mkdir -p "$demo"
 # The server's own users must reach its files, which a project inside a
 # private home folder would not allow.
 pop3=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-demo-pop3.XXXXXX")
-port=$(bash "$root/scripts/dovecot-test-server.sh" start "$pop3")
+port=$(bash "$root/scripts/dovecot-test-server.sh" start-tls "$pop3")
 cp "$binary" "$demo/tolvane"
-# The program reads its files as Shift_JIS with CR LF lines.
-printf '%s\r\n' '[Option]' 'Stop=0' 'Icon=0' 'SndFile=' \
-  '[Account:1]' 'ShortName=D' "POPServer=127.0.0.1:$port" 'Account=demo' 'Password=demo-pw' \
+# The program reads its files as Shift_JIS with CR LF lines. CAFile adds the
+# server's private CA to the system's trust anchors.
+printf '%s\r\n' '[Option]' 'Stop=0' 'Icon=0' 'SndFile=' "CAFile=$pop3/tls/ca.pem" \
+  '[Account:1]' 'ShortName=D' "POPServer=pop3s://127.0.0.1:$port" 'Account=demo' 'Password=demo-pw' \
   | iconv -f UTF-8 -t SHIFT_JIS >"$demo/tolvane.ini"
 printf '%s\r\n' '未承認広告' | iconv -f UTF-8 -t SHIFT_JIS >"$demo/ngword.txt"
-echo "demo: $demo/tolvane checks a local POP3 server (127.0.0.1:$port, 5 sample mails," \
+echo "demo: $demo/tolvane checks a local POP3 server over TLS (pop3s://127.0.0.1:$port," \
+  "certificate from a private CA, trusted through CAFile=$pop3/tls/ca.pem; 5 sample mails," \
   "one hidden by the NG word 未承認広告)" >&2
 
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
