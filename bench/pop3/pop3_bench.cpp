@@ -10,7 +10,8 @@
 //   pop3_bench noop HOST:PORT USER PASSWORD COUNT
 //     login, COUNT NOOP round trips on the one connection, QUIT
 // HOST:PORT is a server cell, so "pop3s://HOST:PORT" times the same over
-// TLS; POP3_BENCH_CA_FILE names the extra trust anchors for it.
+// TLS; POP3_BENCH_CA_FILE names the extra trust anchors for it, or
+// POP3_BENCH_CERT_SHA256 pins the server's certificate.
 // Prints one line of key=value figures; times are in microseconds.
 #include <QCoreApplication>
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   client.UserID = argv[3];
   client.Password = argv[4];
   if (const char* ca = std::getenv("POP3_BENCH_CA_FILE")) client.CAFile = ca;
+  if (const char* pin = std::getenv("POP3_BENCH_CERT_SHA256")) client.CertSHA256 = pin;
   client.ReportLevel = 2;
   client.OnStatus = [](TNMPOP3*, const std::string&) {};  // the program's handler is this cheap too
 
@@ -73,8 +75,8 @@ int main(int argc, char** argv) {
     client.Connect();
     client.Disconnect();
     const long long total_us = Micros(start, Clock::now());
-    std::printf("mode=%s security=%s messages=%lld login_us=%lld loop_us=%lld total_us=%lld header_bytes=%zu\n", mode.c_str(),
-                client.TlsProtocol().empty() ? "clear" : client.TlsProtocol().c_str(),
+    std::printf("mode=%s security=%s messages=%lld login_us=%lld loop_us=%lld total_us=%lld header_bytes=%zu\n",
+                mode.c_str(), client.TlsProtocol().empty() ? "clear" : client.TlsProtocol().c_str(),
                 static_cast<long long>(client.MessageCount()), login_us, loop_us, total_us, bytes);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pop3_bench: %s\n", e.what());

@@ -134,23 +134,8 @@ void Connection::Open(const std::string& host, std::uint16_t port, int timeout_m
   FHost = host;
   FTrust = trust;
   FTrust.pinned_sha256 = NormalisedFingerprint(trust.pinned_sha256);
-  QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-  config.setProtocol(QSsl::TlsV1_2OrLater);
-  config.setPeerVerifyMode(QSslSocket::VerifyPeer);
-  if (!FTrust.ca_file.empty()) {
-    const QList<QSslCertificate> extra = QSslCertificate::fromPath(QString::fromStdString(FTrust.ca_file), QSsl::Pem,
-                                                                   QSslCertificate::PatternSyntax::FixedString);
-    if (extra.isEmpty())
-      throw EPop3Error("No PEM certificate can be read from " + FTrust.ca_file + ".", TPop3Fault::CaFile);
-    // Setting anchors of our own ends Qt's loading of the system's on
-    // demand: both are set in full.
-    config.setCaCertificates(SystemCaCertificates() + extra);
-  }
-
   FSocket = std::make_unique<QSslSocket>();
   QSslSocket* socket = FSocket.get();
-  socket->setSslConfiguration(config);
-  socket->setPeerVerifyName(QString::fromStdString(host));
   auto wake = [this] { FWoken = true; };
   QObject::connect(socket, &QSslSocket::connected, socket, wake);
   QObject::connect(socket, &QSslSocket::disconnected, socket, wake);
@@ -207,6 +192,19 @@ void Connection::Handshake(int timeout_ms) {
   QSslSocket* socket = FSocket.get();
   if (!QSslSocket::supportsSsl())
     Fail("TLS is not available: Qt's OpenSSL backend or libssl is missing.", TPop3Fault::TlsFailed);
+  QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+  config.setProtocol(QSsl::TlsV1_2OrLater);
+  config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+  if (!FTrust.ca_file.empty()) {
+    const QList<QSslCertificate> extra = QSslCertificate::fromPath(QString::fromStdString(FTrust.ca_file), QSsl::Pem,
+                                                                   QSslCertificate::PatternSyntax::FixedString);
+    if (extra.isEmpty()) Fail("No PEM certificate can be read from " + FTrust.ca_file + ".", TPop3Fault::CaFile);
+    // Anchors of our own end Qt's loading of the system's on demand: both
+    // are set in full.
+    config.setCaCertificates(SystemCaCertificates() + extra);
+  }
+  socket->setSslConfiguration(config);
+  socket->setPeerVerifyName(QString::fromStdString(FHost));
   FSslErrors.clear();
   FPeerSha256.clear();
   socket->startClientEncryption();
