@@ -166,8 +166,9 @@ class TForm1 : public platform::TForm {
   bool FEndRequested = false;    // a signal asked for the end
   std::string FSettingsDir;      // holds tolvane.ini and ngword.txt, chosen at start
   std::unique_ptr<TEventLog> FLog;
-  // Accounts (server and account cells) whose last check succeeded: only
-  // the first success after a failure, or since the start, is logged.
+  // Rows (with their server and account cells) whose last check succeeded:
+  // only the first success after a failure, or since the start, is logged;
+  // a line every ten minutes would bury the failures.
   std::set<std::string> FReached;
 };
 

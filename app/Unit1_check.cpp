@@ -86,6 +86,8 @@ void TForm1::CheckAllAccounts() {
 
 void TForm1::CheckAccount(int row, const TAccountSettings& account, const std::string& ca_file) {
   const std::string key = account.Server + '\n' + account.Account;
+  // The log follows each row: two rows of one mailbox are two log lines.
+  const std::string row_key = std::to_string(row) + '\n' + key;
   const std::string host = ReasonHost(account.Server);
   FListingNote.clear();
   FListing = {};
@@ -111,8 +113,8 @@ void TForm1::CheckAccount(int row, const TAccountSettings& account, const std::s
   if (failure) {
     SetCaption(texts::kServerError);
     Log(account, FailureReason(*failure, host, row), FailureDetail(*failure));
-    FReached.erase(key);
-  } else if (FReached.insert(key).second && NMPOP31) {
+    FReached.erase(row_key);
+  } else if (FReached.insert(row_key).second && NMPOP31) {
     Log(account, ReachedNote(host, SecurityName(NMPOP31->Security(), NMPOP31->TlsProtocol())));
   }
   if (!FListingNote.empty()) Log(account, CappedNote(host, kMaxListedPerAccount, FWaiting), FListingNote);
