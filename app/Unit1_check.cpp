@@ -112,7 +112,8 @@ void TForm1::CheckAccount(int row, const TAccountSettings& account, const std::s
   if (NMPOP31 && NMPOP31->Security() == TNMPOP3::TSecurity::Stls) PinStls(row, account.Server);
   if (failure) {
     SetCaption(texts::kServerError);
-    Log(account, FailureReason(*failure, host, row), FailureDetail(*failure));
+    // A check cut short by the close is the user's doing, not the account's.
+    if (!FClosing) Log(account, FailureReason(*failure, host, row), FailureDetail(*failure));
     FReached.erase(row_key);
   } else if (FReached.insert(row_key).second && NMPOP31) {
     Log(account, ReachedNote(host, SecurityName(NMPOP31->Security(), NMPOP31->TlsProtocol())));
