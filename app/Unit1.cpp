@@ -10,6 +10,7 @@
 #include "Gradbtn.h"
 #include "URLLabel.h"
 #include "application.h"
+#include "check_client.h"
 #include "icons.h"
 #include "settings_folder.h"
 #include "label_control.h"
@@ -93,6 +94,7 @@ void TForm1::FormCreate() {
 
   CreateAccountTable();
   FSettingsDir = settings_folder::Prepare(platform::Application().ExeDir());
+  FLog = std::make_unique<TEventLog>(FSettingsDir + "tolvane.log");
   LoadSettings();
 
   FNgWords = std::make_unique<TStringList>();
@@ -103,10 +105,7 @@ void TForm1::FormCreate() {
 
 void TForm1::SetupClient() {
   NMPOP31 = std::make_unique<TNMPOP3>();
-  NMPOP31->Port = 110;
-  NMPOP31->TimeOut = 10000;
-  NMPOP31->ReportLevel = 2;
-  NMPOP31->DeleteOnRead = false;
+  SetupCheckClient(*NMPOP31);
   NMPOP31->OnConnect = [this](TNMPOP3* sender) { NMPOP31Connect(sender); };
   NMPOP31->OnStatus = [this](TNMPOP3* sender, const std::string& status) { NMPOP31Status(sender, status); };
 }

@@ -11,7 +11,10 @@
 #include <set>
 #include <string>
 
+#include "account_settings.h"
+#include "event_log.h"
 #include "form.h"
+#include "mail_listing.h"
 #include "pop3_client.h"
 #include "string_grid.h"
 #include "string_list.h"
@@ -80,7 +83,11 @@ class TForm1 : public platform::TForm {
 
   // Check cycle.
   void CheckAllAccounts();
-  void CheckAccount(const std::string& server, const std::string& account, const std::string& password);
+  // Polls the account of table row `row` (1 to 4); never lets an error
+  // escape. A failure is logged with its reason, and so is the first success
+  // after a failure or since the start; the client's TLS settings come from
+  // account and ca_file.
+  void CheckAccount(int row, const TAccountSettings& account, const std::string& ca_file);
   void Timer1Timer(platform::TTimer* Sender);
   void N_StopClick();
   void NMPOP31Status(TNMPOP3* Sender, const std::string& Status);
@@ -89,19 +96,15 @@ class TForm1 : public platform::TForm {
   // FListingNote says so for the account's log line (empty otherwise; reset
   // for every account).
   void NMPOP31Connect(TNMPOP3* Sender);
-  static constexpr std::int64_t kMaxListedPerAccount = 10000;
   std::string FListingNote;
+  std::int64_t FWaiting = 0;  // messages the account's mailbox held
 
   // What one check of an account listed. Kept per account (server and
   // account cells) from its last completed check, in memory only: a cycle
   // announces when a listed mail was not listed by its account's last
   // completed check; by the UIDL id when every listed mail has one, else by
   // a count above that check's.
-  struct TListedMail {
-    bool ById = false;  // Ids holds the id of every listed mail
-    std::set<std::string> Ids;
-    int Count = 0;
-  };
+  using TListedMail = ::TListedMail;
   std::map<std::string, TListedMail> FSeen;
   TListedMail FListing;       // the account being polled, so far
   bool FListingDone = false;  // its listing ran to its end
@@ -120,6 +123,9 @@ class TForm1 : public platform::TForm {
   std::string SettingsPath() const;
   void LoadSettings();
   void SaveSettings();
+  // The server cell each row (1 to 4) last completed STLS on: the downgrade
+  // guard, kept in the settings file (see WriteStlsPin).
+  std::map<int, std::string> FStlsPins;
 
   // The user logs off or the system shuts down: the close query, and the
   // settings saved too.
@@ -150,11 +156,20 @@ class TForm1 : public platform::TForm {
   // completed check listed, sets FNewMail when it found new mail and keeps
   // it in FSeen.
   void RememberListing(const std::string& key);
+  // A row that has just completed STLS on a new cell is pinned to it, in
+  // the file at once.
+  void PinStls(int row, const std::string& server);
+  void Log(const TAccountSettings& account, const std::string& reason, const std::string& detail = {});
 
   int FClientDepth = 0;          // calls into the client in progress (re-entrant waits)
   bool FReleasePending = false;  // the close let go of the client while a cycle was inside it
   bool FEndRequested = false;    // a signal asked for the end
   std::string FSettingsDir;      // holds tolvane.ini and ngword.txt, chosen at start
+  std::unique_ptr<TEventLog> FLog;
+  // Rows (with their server and account cells) whose last check succeeded:
+  // only the first success after a failure, or since the start, is logged;
+  // a line every ten minutes would bury the failures.
+  std::set<std::string> FReached;
 };
 
 extern TForm1* Form1;

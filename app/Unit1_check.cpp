@@ -5,8 +5,13 @@
 #include <QAction>
 
 #include <algorithm>
+#include <optional>
 
 #include "Unit2.h"
+#include "check_client.h"
+#include "check_reason.h"
+#include "ini_file.h"
+#include "settings_folder.h"
 #include "sound.h"
 #include "texts.h"
 
@@ -45,16 +50,18 @@ void TForm1::CheckAllAccounts() {
   SetCaption(texts::kConnecting);
   UpdateTray(Image4, texts::kConnecting);
 
+  // The trust settings are read afresh each cycle: users add them to the
+  // file by hand, often while the program runs, after a failure told them to.
+  const TIniFile ini(SettingsPath());
+  const std::string ca_file = ReadCaFile(ini);
   for (int row = 1; row < StringGrid1->RowCount(); ++row) {
-    const std::string short_name = StringGrid1->Cells(0, row);
-    const std::string server = StringGrid1->Cells(1, row);
-    const std::string account = StringGrid1->Cells(2, row);
-    const std::string password = StringGrid1->Cells(3, row);
-    if (server.empty() || account.empty() || password.empty()) continue;
+    TAccountSettings account{StringGrid1->Cells(0, row), StringGrid1->Cells(1, row), StringGrid1->Cells(2, row),
+                             StringGrid1->Cells(3, row), ReadCertSha256(ini, row),   FStlsPins[row]};
+    if (account.Server.empty() || account.Account.empty() || account.Password.empty()) continue;
     if (FClosing) return;
-    SetCaption("Connecting to [" + short_name + "]" + server + ".");
-    FCurrentShortName = short_name;
-    CheckAccount(server, account, password);
+    SetCaption("Connecting to [" + account.ShortName + "]" + account.Server + ".");
+    FCurrentShortName = account.ShortName;
+    CheckAccount(row, account, ca_file);
   }
 
   SetCaption(texts::kFinished);
@@ -77,29 +84,69 @@ void TForm1::CheckAllAccounts() {
   }
 }
 
-void TForm1::CheckAccount(const std::string& server, const std::string& account, const std::string& password) {
+void TForm1::CheckAccount(int row, const TAccountSettings& account, const std::string& ca_file) {
+  const std::string key = account.Server + '\n' + account.Account;
+  // The log follows each row: two rows of one mailbox are two log lines.
+  const std::string row_key = std::to_string(row) + '\n' + key;
+  const std::string host = ReasonHost(account.Server);
+  FListingNote.clear();
+  FListing = {};
+  FListingDone = false;
+  std::optional<EPop3Error> failure;
   try {
-    if (!NMPOP31) throw EPop3Error("the POP3 client has been released");
+    if (!NMPOP31) throw EPop3Error("the POP3 client has been released", TPop3Fault::Aborted);
     ClientScope scope(FClientDepth);
-    NMPOP31->Host = server;
-    NMPOP31->UserID = account;
-    NMPOP31->Password = password;
-    FListingNote.clear();
-    FListing = {};
-    FListingDone = false;
+    PointClientAt(*NMPOP31, account, ca_file);
     // A failing connect closes its connection itself, also after an error
     // of the listing, so the next account starts clean.
     NMPOP31->Connect();
     NMPOP31->Disconnect();
+  } catch (const EPop3Error& e) {
+    failure = e;
+  } catch (const std::exception& e) {
+    failure = EPop3Error(e.what());
   } catch (...) {
-    SetCaption(texts::kServerError);
+    failure = EPop3Error("unknown error");
   }
+  // Also a failed check may have completed STLS (a refused login after it).
+  if (NMPOP31 && NMPOP31->Security() == TNMPOP3::TSecurity::Stls) PinStls(row, account.Server);
+  if (failure) {
+    SetCaption(texts::kServerError);
+    // A check cut short by the close is the user's doing, not the account's.
+    if (!FClosing) Log(account, FailureReason(*failure, host, row), FailureDetail(*failure));
+    FReached.erase(row_key);
+  } else if (FReached.insert(row_key).second && NMPOP31) {
+    Log(account, ReachedNote(host, SecurityName(NMPOP31->Security(), NMPOP31->TlsProtocol())));
+  }
+  if (!FListingNote.empty()) Log(account, CappedNote(host, kMaxListedPerAccount, FWaiting), FListingNote);
   // A check that failed before its listing ended leaves what the account
   // had seen as it was: a server back from an outage announces only mail
   // that is new to it.
-  if (FListingDone) RememberListing(server + '\n' + account);
+  if (FListingDone) RememberListing(key);
   // The close let go of the client while this account was being polled.
   if (FReleasePending && FClientDepth == 0) ReleaseClient();
+}
+
+void TForm1::PinStls(int row, const std::string& server) {
+  std::string& pin = FStlsPins[row];
+  if (pin == server) return;
+  pin = server;
+  // At once, not only at the close: a crash must not lose the guard, and a
+  // stripped STLS on the next start would then pass unnoticed. If the write
+  // fails, the close's save tries again and says so.
+  try {
+    settings_folder::Create(FSettingsDir);
+    TIniFile ini(SettingsPath());
+    WriteStlsPin(ini, row, pin, server);
+  } catch (const std::exception&) {
+  }
+}
+
+void TForm1::Log(const TAccountSettings& account, const std::string& reason, const std::string& detail) {
+  if (!FLog) return;
+  // The user's folder may not exist until the first save.
+  settings_folder::Create(FSettingsDir);
+  FLog->Write(account.ShortName, account.Server, reason, detail, account.Password);
 }
 
 void TForm1::RememberListing(const std::string& key) {

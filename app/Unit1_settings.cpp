@@ -3,6 +3,7 @@
 
 #include <QAction>
 
+#include "account_settings.h"
 #include "application.h"
 #include "ini_file.h"
 #include "settings_folder.h"
@@ -15,8 +16,6 @@ constexpr platform::TColor kMaskColor = 128;
 
 const char* const kOption = "Option";
 const char* const kAccountKeys[] = {"ShortName", "POPServer", "Account", "Password"};
-
-std::string AccountSection(int row) { return "Account:" + std::to_string(row); }
 
 }  // namespace
 
@@ -64,9 +63,14 @@ void TForm1::LoadSettings() {
   N_Stop->setChecked(ini.ReadBool(kOption, "Stop", false));
   N_Icon->setChecked(ini.ReadBool(kOption, "Icon", false));
   FSoundFile = ini.ReadString(kOption, "SndFile", "");
-  for (int row = 1; row < StringGrid1->RowCount(); ++row) {
-    for (int col = 0; col < 4; ++col)
-      StringGrid1->SetCells(col, row, ini.ReadString(AccountSection(row), kAccountKeys[col], ""));
+  const std::vector<TAccountSettings> accounts = ReadAccounts(ini);
+  for (int row = 1; row < StringGrid1->RowCount() && row <= kAccountRows; ++row) {
+    const TAccountSettings& a = accounts[static_cast<std::size_t>(row - 1)];
+    StringGrid1->SetCells(0, row, a.ShortName);
+    StringGrid1->SetCells(1, row, a.Server);
+    StringGrid1->SetCells(2, row, a.Account);
+    StringGrid1->SetCells(3, row, a.Password);
+    FStlsPins[row] = a.StlsPin;
   }
 }
 
@@ -78,8 +82,11 @@ void TForm1::SaveSettings() {
   ini.WriteBool(kOption, "Stop", N_Stop->isChecked());
   ini.WriteBool(kOption, "Icon", N_Icon->isChecked());
   ini.WriteString(kOption, "SndFile", FSoundFile);
+  // CAFile and CertSHA256 are the user's: the file keeps them as it keeps
+  // every key the program does not write.
   for (int row = 1; row < StringGrid1->RowCount(); ++row) {
     for (int col = 0; col < 4; ++col)
       ini.WriteString(AccountSection(row), kAccountKeys[col], StringGrid1->Cells(col, row));
+    WriteStlsPin(ini, row, FStlsPins[row], StringGrid1->Cells(1, row));
   }
 }

@@ -10,4 +10,8 @@ namespace command_line {
 // when the program is to run.
 std::optional<int> AnswerInfoOptions(int argc, char** argv, std::FILE* out);
 
+// Whether the program is to run one check on the command line (--check)
+// instead of sitting in the tray.
+bool AsksForCheck(int argc, char** argv);
+
 }  // namespace command_line

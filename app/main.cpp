@@ -18,6 +18,7 @@
 #include "Unit2.h"
 #include "application.h"
 #include "caret_blink.h"
+#include "check_command.h"
 #include "command_line.h"
 #include "display_check.h"
 #include "texts.h"
@@ -66,6 +67,14 @@ void WatchTerminationSignals(QObject* owner) {
 
 int main(int argc, char** argv) {
   if (const auto status = command_line::AnswerInfoOptions(argc, argv, stdout)) return *status;
+  if (command_line::AsksForCheck(argc, argv)) {
+    try {
+      return RunCheckCommand(argc, argv, stdout, stderr);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "tolvane: %s\n", e.what());
+      return kCheckAccountFailed;
+    }
+  }
   if (const std::string problem = platform::DisplayProblem(argc, argv); !problem.empty()) {
     std::fprintf(stderr, "tolvane: %s\n", problem.c_str());
     return 1;

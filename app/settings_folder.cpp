@@ -31,6 +31,12 @@ bool IsEmptyOrMissing(const std::string& folder) {
   return fs::is_directory(folder, ec) && fs::is_empty(folder, ec) && !ec;
 }
 
+// A tolvane.ini beside the executable, even a dangling link to one.
+bool IsPortable(const std::string& exe_dir) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(WithSlash(exe_dir) + "tolvane.ini", ec));
+}
+
 }  // namespace
 
 std::string UserFolder() {
@@ -55,11 +61,12 @@ bool Create(const std::string& folder) {
 
 std::string SampleNgWords(const std::string& exe_dir) { return WithSlash(exe_dir) + "../share/tolvane/ngword.txt"; }
 
-std::string Prepare(const std::string& exe_dir) {
-  std::error_code ec;
-  const std::string portable = WithSlash(exe_dir);
-  if (fs::exists(fs::symlink_status(portable + "tolvane.ini", ec))) return portable;
+std::string Locate(const std::string& exe_dir) { return IsPortable(exe_dir) ? WithSlash(exe_dir) : UserFolder(); }
 
+std::string Prepare(const std::string& exe_dir) {
+  if (IsPortable(exe_dir)) return WithSlash(exe_dir);
+
+  std::error_code ec;
   const std::string folder = UserFolder();
   const std::string sample = SampleNgWords(exe_dir);
   // Only a first start gets the sample: a user who deleted the list later

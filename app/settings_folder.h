@@ -16,8 +16,12 @@ std::string UserFolder();
 // holds passwords. False when it cannot be made.
 bool Create(const std::string& folder);
 
-// The folder this run uses, with its trailing "/": exe_dir itself when it
-// holds a tolvane.ini, else UserFolder(). On a first start (the user's
+// The folder a run with this executable folder uses, with its trailing "/":
+// exe_dir itself when it holds a tolvane.ini, else UserFolder(). Only looks:
+// nothing is created or copied (the check command must leave no trace).
+std::string Locate(const std::string& exe_dir);
+
+// Locate(exe_dir), made ready for the program. On a first start (the user's
 // folder missing or empty) that folder is created and given a copy of the
 // sample NG-word list installed with the program, if there is one.
 std::string Prepare(const std::string& exe_dir);

@@ -203,6 +203,10 @@ TEST_F(Listing, AHugeMailboxIsListedUpToTheCap) {
   EXPECT_EQ(Form_POPMES->StringGrid1->RowCount(), 10000);
   EXPECT_EQ(Cell(1, 9999), " synthetic 10000 " + std::string(60, 's'));
   EXPECT_EQ(Form1->FListingNote, "listed the first 10000 of 4294967295 messages");
+  EXPECT_NE(ReadFile(Path("tolvane.log"))
+                .find("127.0.0.1: 4294967295 通のうち最初の 10000 通を一覧にしました (listed the first 10000 of "
+                      "4294967295 messages)\n"),
+            std::string::npos);
   EXPECT_EQ(captions.back(), "Finished.");
   EXPECT_TRUE(Form_POPMES->isVisible());
   // The window stops at the screen's bottom.

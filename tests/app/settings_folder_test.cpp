@@ -71,6 +71,14 @@ TEST_F(SettingsFolder, ASettingsFileBesideTheExecutableKeepsBothFilesThere) {
   EXPECT_FALSE(fs::exists(Path("config")));
 }
 
+TEST_F(SettingsFolder, LocatingTheFolderOnlyLooks) {
+  // A first start would make the folder and copy the sample into it.
+  EXPECT_EQ(settings_folder::Locate(Path("bin").string()), UserDir().string() + "/");
+  EXPECT_FALSE(fs::exists(Path("config")));
+  WriteFile(Path("bin/tolvane.ini"), "");
+  EXPECT_EQ(settings_folder::Locate(Path("bin").string()), Path("bin").string() + "/");
+}
+
 TEST_F(SettingsFolder, AnExistingFolderIsUsedAsItIsAndADeletedListStaysDeleted) {
   fs::create_directories(UserDir());
   WriteFile(UserDir() / "tolvane.ini", "[Account:2]\r\nAccount=alice\r\n");

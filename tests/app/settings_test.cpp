@@ -40,6 +40,25 @@ TEST_F(Settings, OneSectionFillsItsRowAndACloseWritesEverySection) {
             "[Account:4]\r\nShortName=\r\nPOPServer=\r\nAccount=\r\nPassword=\r\n");
 }
 
+// The trust keys have no control: a close leaves them as the user wrote
+// them. An STLS pin stays while it holds for its row's server cell.
+TEST_F(Settings, ACloseKeepsTheTrustKeysAndDropsThePinOfAnEditedCell) {
+  WriteFile(Path("tolvane.ini"),
+            "[Option]\r\nCAFile=/etc/ssl/company.pem\r\n"
+            "[Account:1]\r\nPOPServer=a.example.jp\r\nCertSHA256=AB:CD\r\nSTLS=a.example.jp\r\n"
+            "[Account:2]\r\nPOPServer=b.example.jp\r\nSTLS=b.example.jp\r\n");
+  Start();
+  Form1->StringGrid1->SetCells(1, 2, "b.example.jp:110");
+  Form1->Close();
+  EXPECT_EQ(ReadFile(Path("tolvane.ini")),
+            "[Option]\r\nCAFile=/etc/ssl/company.pem\r\nStop=0\r\nIcon=0\r\nSndFile=\r\n"
+            "[Account:1]\r\nPOPServer=a.example.jp\r\nCertSHA256=AB:CD\r\nSTLS=a.example.jp\r\n"
+            "ShortName=\r\nAccount=\r\nPassword=\r\n"
+            "[Account:2]\r\nPOPServer=b.example.jp:110\r\nSTLS=\r\nShortName=\r\nAccount=\r\nPassword=\r\n"
+            "[Account:3]\r\nShortName=\r\nPOPServer=\r\nAccount=\r\nPassword=\r\n"
+            "[Account:4]\r\nShortName=\r\nPOPServer=\r\nAccount=\r\nPassword=\r\n");
+}
+
 TEST_F(Settings, OptionsReadAsIntegersAndWriteAsOneOrZero) {
   const struct {
     const char* value;
