@@ -159,13 +159,47 @@ TEST_F(CheckCommand, AFailedAccountIsStatusTwoAndTheOthersAreStillChecked) {
     lines.push_back(result.out.substr(from, to - from));
   ASSERT_EQ(lines.size(), 8u) << result.out;
   // Nothing was reached before these failed: no security to name.
-  EXPECT_EQ(lines[0].rfind("[R] 127.0.0.1:1 -: 127.0.0.1: ", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[1].rfind("[N] nonexistent.invalid -: nonexistent.invalid: ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[0].rfind("[R] 127.0.0.1:1 -: 127.0.0.1: 接続を拒否されました", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("[N] nonexistent.invalid -: nonexistent.invalid: サーバが見つかりません", 0), 0u)
+      << lines[1];
   EXPECT_EQ(lines[2].rfind("[W] " + server + " ", 0), 0u) << lines[2];
   EXPECT_NE(lines[2].find("-ERR [AUTH] Authentication failed."), std::string::npos) << lines[2];
   EXPECT_EQ(lines[3], "[A] " + server + " 暗号化なし: 4 通");
   EXPECT_EQ(lines[4], "A\t会議のお知らせ\t山田太郎 <yamada@example.jp>");
   EXPECT_EQ(result.out.find("wrong-secret"), std::string::npos);
+}
+
+// Against the TLS instance of the test server: the security each account
+// reached, a certificate fault with the line that would trust it, and an
+// account pinned to STLS meeting the clear-text server, which offers none.
+TEST_F(CheckCommand, NamesTheSecurityOfEachAccountAndWhyTlsFailed) {
+  const std::string tls_port = Env("TOLVANE_DOVECOT_TLS_PORT"), clear_port = Env("TOLVANE_DOVECOT_PORT");
+  if (tls_port.empty() || clear_port.empty())
+    GTEST_SKIP() << "TOLVANE_DOVECOT_TLS_PORT or TOLVANE_DOVECOT_PORT is not set: no private Dovecots running";
+  const std::string implicit = "pop3s://127.0.0.1:" + tls_port;
+  const std::string stls = "127.0.0.1:" + Env("TOLVANE_DOVECOT_STLS_PORT");
+  const std::string self_signed = "pop3s://" + Env("TOLVANE_DOVECOT_TLS_SELF_SIGNED_HOST") + ":" + tls_port;
+  const std::string pinned = "127.0.0.1:" + clear_port;
+  std::string settings = Settings({{"T", implicit, "alice", "alice-pw"},
+                                   {"S", stls, "alice", "alice-pw"},
+                                   {"X", self_signed, "alice", "alice-pw"},
+                                   {"P", pinned, "alice", "alice-pw"}});
+  settings.replace(settings.find("CAFile=\r\n"), 9, "CAFile=" + Env("TOLVANE_DOVECOT_TLS_CA") + "\r\n");
+  settings += "STLS=" + pinned + "\r\n";  // the last account's
+  const auto result = Check(settings, "");
+  EXPECT_EQ(result.exit_code, 2);
+  std::vector<std::string> accounts;
+  for (std::size_t from = 0, to; (to = result.out.find('\n', from)) != std::string::npos; from = to + 1) {
+    if (result.out[from] == '[') accounts.push_back(result.out.substr(from, to - from));
+  }
+  ASSERT_EQ(accounts.size(), 4u) << result.out;
+  EXPECT_EQ(accounts[0], "[T] " + implicit + " TLS 1.3: 4 通");
+  EXPECT_EQ(accounts[1], "[S] " + stls + " STLS (TLS 1.3): 4 通");
+  const std::string fingerprint = Env("TOLVANE_DOVECOT_TLS_SELF_SIGNED_SHA256");
+  EXPECT_NE(accounts[2].find("証明書の発行者を信頼できません"), std::string::npos) << accounts[2];
+  EXPECT_NE(accounts[2].find("[Account:3] に CertSHA256=" + fingerprint + " を加えて"), std::string::npos)
+      << accounts[2];
+  EXPECT_NE(accounts[3].find("STLS が使えなくなりました"), std::string::npos) << accounts[3];
 }
 
 TEST_F(CheckCommand, WithoutSettingsNothingIsCreatedAndNoMailIsStatusOne) {

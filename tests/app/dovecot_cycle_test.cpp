@@ -141,5 +141,24 @@ TEST_F(DovecotCycle, MailThatArrivesAfterMailWasRemovedIsAnnounced) {
   EXPECT_EQ(Form1->Caption(), "Finished.");
 }
 
+// Against the TLS instance of the script (start-tls): an account whose
+// server offers STLS takes it, and keeps at once, before any exit, that its
+// server cell requires STLS from then on.
+TEST_F(DovecotCycle, AnAccountThatTookStlsIsPinnedToItAtOnce) {
+  const std::string port = Env("TOLVANE_DOVECOT_STLS_PORT"), ca = Env("TOLVANE_DOVECOT_TLS_CA");
+  if (port.empty()) GTEST_SKIP() << "TOLVANE_DOVECOT_STLS_PORT is not set: no private TLS Dovecot running";
+  const std::string server = "127.0.0.1:" + port;
+  WriteFile(Path("tolvane.ini"), SettingsText({{2, {"S", server, "alice", "alice-pw"}}}, "CAFile=" + ca + "\r\n"));
+  Start();
+  clock->Advance(2000);
+
+  EXPECT_EQ(Form1->Caption(), "Finished.");
+  EXPECT_EQ(Form_POPMES->MailCount, 4);
+  const std::string saved = ReadFile(Path("tolvane.ini"));
+  EXPECT_NE(saved.find("[Account:2]"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("STLS=" + server + "\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("CAFile=" + ca + "\r\n"), std::string::npos) << saved;
+}
+
 }  // namespace
 }  // namespace app_test
