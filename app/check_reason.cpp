@@ -49,8 +49,16 @@ std::string FailureDetail(const EPop3Error& error) {
   // A refusal's reason quotes the reply already.
   if (error.Fault() == TPop3Fault::ServerRefused) return {};
   if (!error.Detail().empty()) return ServerTextToUtf8(error.Detail());
-  // The client's own words are all a broken exchange has to say.
-  return error.Fault() == TPop3Fault::Protocol ? ServerTextToUtf8(error.what()) : std::string();
+  // The client's own words are all a broken exchange, a failed STLS or an
+  // unreadable CA file has to say (which file, what the server did).
+  switch (error.Fault()) {
+    case TPop3Fault::Protocol:
+    case TPop3Fault::StlsFailed:
+    case TPop3Fault::CaFile:
+    case TPop3Fault::TlsFailed: return ServerTextToUtf8(error.what());
+    default: break;
+  }
+  return {};
 }
 
 std::string SecurityName(TNMPOP3::TSecurity security, const std::string& tls_protocol) {

@@ -51,7 +51,7 @@ TEST(FailureReason, EveryFaultHasItsOwnReasonNamingTheHost) {
   }
 }
 
-TEST(FailureReason, DetailIsTheLibrarysWordsOrABrokenExchangesOwn) {
+TEST(FailureReason, DetailIsTheLibrarysWordsOrTheClientsOwnWhereTheyTellMore) {
   const struct {
     EPop3Error error;
     std::string detail;
@@ -59,6 +59,9 @@ TEST(FailureReason, DetailIsTheLibrarysWordsOrABrokenExchangesOwn) {
       {EPop3Error("The host was not found.", TPop3Fault::HostNotFound, "Host not found"), "Host not found"},
       {EPop3Error("Timed out.", TPop3Fault::TimedOut), ""},
       {EPop3Error("The server hung up."), "The server hung up."},
+      {EPop3Error("No PEM certificate can be read from /etc/ca.pem.", TPop3Fault::CaFile),
+       "No PEM certificate can be read from /etc/ca.pem."},
+      {EPop3Error("h sent data after its STLS reply.", TPop3Fault::StlsFailed), "h sent data after its STLS reply."},
       // The reason quotes a refusal already.
       {EPop3Error("-ERR no", TPop3Fault::ServerRefused, "-ERR no"), ""},
   };
