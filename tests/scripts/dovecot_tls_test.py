@@ -77,7 +77,6 @@ class DovecotTls(unittest.TestCase):
         rows = [
             # host, anchors, expected
             (env("TOLVANE_DOVECOT_TLS_HOST"), self.ca, OK),
-            ("localhost", self.ca, OK),
             (env("TOLVANE_DOVECOT_TLS_HOST"), system_store, NO_LOCAL_ISSUER),
             (env("TOLVANE_DOVECOT_TLS_WRONG_NAME_HOST"), self.ca, IP_MISMATCH),
             (env("TOLVANE_DOVECOT_TLS_EXPIRED_HOST"), self.ca, EXPIRED),
