@@ -203,6 +203,6 @@ class ReturnCodeDetector {
   int Finish();
 
  private:
-  int result_ = -1;  // -1 until the first line end is known
+  int result_ = -1;       // -1 until the first line end is known
   bool cr_last_ = false;  // the text so far ends in its first CR
 };

@@ -18,8 +18,8 @@ struct CodeState {
   bool after_escape = false;  // the next JIS byte directly follows an escape sequence
 };
 
-using CodePass = const unsigned char* (*)(const unsigned char* p, const unsigned char* end, bool last,
-                                          CodeState& state, ByteWriter& out);
+using CodePass = const unsigned char* (*)(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
+                                          ByteWriter& out);
 
 const unsigned char* pass_jis2euc(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
                                   ByteWriter& out);

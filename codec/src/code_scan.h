@@ -18,9 +18,9 @@ std::size_t prescan_binary(const unsigned char* s, std::size_t from, std::size_t
 // The main scan: the result so far and where it goes on.
 struct CodeScan {
   int code = JCODE_ASCII;
-  std::size_t i = 0;     // the next byte to classify
-  bool in_run = false;   // inside the run after 0xA1..0xDF 0xE0..0xEF
-  std::size_t run = 0;   // the next byte of that run
+  std::size_t i = 0;    // the next byte to classify
+  bool in_run = false;  // inside the run after 0xA1..0xDF 0xE0..0xEF
+  std::size_t run = 0;  // the next byte of that run
 
   // Classifies the bytes of s[0, n) from i on while the result is undecided.
   // With last false, more bytes follow n: the scan stops before a step whose

@@ -141,9 +141,7 @@ std::unique_ptr<StreamConverter> StrictConvertJCodeStream(int source, int target
   });
 }
 
-std::unique_ptr<StreamConverter> ConvertJCodeStream(int target) {
-  return std::make_unique<DetectThenConvert>(target);
-}
+std::unique_ptr<StreamConverter> ConvertJCodeStream(int target) { return std::make_unique<DetectThenConvert>(target); }
 
 class CodeDetector::Impl {
  public:

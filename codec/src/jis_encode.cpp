@@ -87,8 +87,8 @@ const unsigned char* encode_jis(const unsigned char* p, const unsigned char* con
   return p;
 }
 
-const unsigned char* euc_block(const unsigned char* p, const unsigned char* stop, const unsigned char* end,
-                               bool last, JisOut& out) {
+const unsigned char* euc_block(const unsigned char* p, const unsigned char* stop, const unsigned char* end, bool last,
+                               JisOut& out) {
   while (p < stop) {
     const unsigned char c = *p;
     if (c < 0x80) {
@@ -134,8 +134,8 @@ const unsigned char* euc_block(const unsigned char* p, const unsigned char* stop
   return p;
 }
 
-const unsigned char* sjis_block(const unsigned char* p, const unsigned char* stop, const unsigned char* end,
-                                bool last, JisOut& out) {
+const unsigned char* sjis_block(const unsigned char* p, const unsigned char* stop, const unsigned char* end, bool last,
+                                JisOut& out) {
   while (p < stop) {
     const unsigned char c = *p;
     if (c < 0x80) {
