@@ -144,12 +144,7 @@ class DecodeStream final : public StreamConverter {
     output_.end(out, base, decoded_length(non_breaks_), false);
   }
 
-  void Finish(std::string& out) override {
-    const std::size_t base = output_.begin(out);
-    end_six_bit_group(group_, out);
-    output_.end(out, base, decoded_length(non_breaks_), true);
-    output_.finish(out, decoded_length(non_breaks_));
-  }
+  void Finish(std::string& out) override { finish_six_bit_text(group_, output_, decoded_length(non_breaks_), out); }
 
  private:
   SixBitGroup group_;

@@ -157,12 +157,16 @@ bool decode_six_bit_piece(SixBitGroup& group, const QuadTables& quads, const uns
   return ended;
 }
 
-// Ends the group a piece left open, appending its bytes.
-inline void end_six_bit_group(SixBitGroup group, std::string& out) {
+// Ends the text of a streaming decoder: the bytes of the group the last
+// piece left open, then zero bytes up to the counted length.
+inline void finish_six_bit_text(SixBitGroup group, CappedOutput& output, std::size_t length, std::string& out) {
+  const std::size_t base = output.begin(out);
   unsigned char bytes[3] = {};
   SixBitDecoder d(bytes, sizeof bytes, group);
   d.end_group();
   out.append(reinterpret_cast<const char*>(bytes), d.written());
+  output.end(out, base, length, true);
+  output.finish(out, length);
 }
 
 }  // namespace jconvert_detail
