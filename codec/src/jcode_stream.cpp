@@ -47,14 +47,14 @@ class StreamDetection {
 
   // Forgets the held bytes that neither scan will look at again.
   void drop_looked_at() {
-    std::size_t keep = std::min(scan_.in_run ? scan_.run : scan_.i, held_.size());
-    if (prescan_left_ > 0) keep = std::min(keep, prescanned_);
-    if (keep == 0) return;
-    held_.erase(0, keep);
-    if (scan_.in_run) scan_.run -= keep;
-    else scan_.i -= keep;
-    prescanned_ -= keep;
-    prescan_left_ -= static_cast<std::int64_t>(keep);
+    std::size_t drop = std::min(scan_.in_run ? scan_.run : scan_.i, held_.size());
+    if (prescan_left_ > 0) drop = std::min(drop, prescanned_);
+    if (drop == 0) return;
+    held_.erase(0, drop);
+    if (scan_.in_run) scan_.run -= drop;
+    else scan_.i -= drop;
+    prescanned_ -= std::min(prescanned_, drop);  // past the pre-scan it no longer counts
+    prescan_left_ -= static_cast<std::int64_t>(drop);
   }
 
  private:
