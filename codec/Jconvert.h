@@ -6,6 +6,7 @@
 // result by the same rules as well-formed input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -146,7 +147,7 @@ std::string DecodeBinHex(const std::string& text);
 // not plain ASCII until the detection decides (all of it when it never
 // does), and the header decoder holds an encoded-word until its closing
 // "?=". A transfer decoder ends its result with zero bytes up to the counted
-// length; Finish appends those.
+// length; Finish appends those, FinishPart a part at a time.
 class StreamConverter {
  public:
   virtual ~StreamConverter() = default;
@@ -154,6 +155,14 @@ class StreamConverter {
   virtual void Feed(std::string_view piece, std::string& out) = 0;
   // Ends the text, appending the rest of the output. Call once, last.
   virtual void Finish(std::string& out) = 0;
+  // Finish in parts, for a rest too long to hold at once (a decoder's zero
+  // bytes): appends about most bytes or fewer a call, and returns true with
+  // the last part. Call it, instead of Finish, until it does.
+  virtual bool FinishPart(std::string& out, std::size_t most) {
+    (void)most;
+    Finish(out);
+    return true;
+  }
 };
 
 // ConvertJCode; reads STRICT_CHECK_LEN when made.

@@ -1,5 +1,7 @@
 // Base64 (RFC 2045 alphabet): lengths first, then one pass by position.
 
+#include <cstdint>
+
 #include "Jconvert.h"
 #include "byte_writer.h"
 #include "carry_stream.h"
@@ -111,7 +113,10 @@ class DecodeStream final : public StreamConverter {
     output_.end(out, base, decoded_length(chars_), false);
   }
 
-  void Finish(std::string& out) override { finish_six_bit_text(group_, output_, decoded_length(chars_), out); }
+  void Finish(std::string& out) override { FinishPart(out, SIZE_MAX); }
+  bool FinishPart(std::string& out, std::size_t most) override {
+    return finish_six_bit_text(group_, output_, decoded_length(chars_), out, most);
+  }
 
  private:
   SixBitGroup group_;

@@ -2,6 +2,8 @@
 // No run-length coding, header, forks or CRC; callers add those.
 #include <algorithm>
 
+#include <cstdint>
+
 #include "Jconvert.h"
 #include "byte_writer.h"
 #include "carry_stream.h"
@@ -144,7 +146,10 @@ class DecodeStream final : public StreamConverter {
     output_.end(out, base, decoded_length(non_breaks_), false);
   }
 
-  void Finish(std::string& out) override { finish_six_bit_text(group_, output_, decoded_length(non_breaks_), out); }
+  void Finish(std::string& out) override { FinishPart(out, SIZE_MAX); }
+  bool FinishPart(std::string& out, std::size_t most) override {
+    return finish_six_bit_text(group_, output_, decoded_length(non_breaks_), out, most);
+  }
 
  private:
   SixBitGroup group_;

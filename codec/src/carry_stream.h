@@ -6,6 +6,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,10 +45,21 @@ class CarryStream final : public StreamConverter {
     }
   }
 
-  void Finish(std::string& out) override {
-    const auto* c = reinterpret_cast<const unsigned char*>(carry_.data());
-    pass_(c, c + carry_.size(), true, out);
-    carry_.clear();
+  void Finish(std::string& out) override { FinishPart(out, SIZE_MAX); }
+
+  // A pass may leave zero bytes due after the last piece (put_zeros).
+  bool FinishPart(std::string& out, std::size_t most) override {
+    if (!finished_) {
+      const auto* c = reinterpret_cast<const unsigned char*>(carry_.data());
+      pass_(c, c + carry_.size(), true, out);
+      carry_.clear();
+      finished_ = true;
+    }
+    if constexpr (requires { pass_.put_zeros(out, most); }) {
+      return pass_.put_zeros(out, most);
+    } else {
+      return true;
+    }
   }
 
  private:
@@ -55,6 +68,7 @@ class CarryStream final : public StreamConverter {
 
   Pass pass_;
   std::string carry_;
+  bool finished_ = false;
 };
 
 template <typename Pass>

@@ -131,16 +131,27 @@ class CappedOutput {
     }
     emitted_ += out.size() - base;
   }
-  // Ends the text: zero bytes fill the result up to its counted length.
-  void finish(std::string& out, std::size_t length) {
-    if (emitted_ < length) out.append(length - emitted_, '\0');
+  // Ends the text: zero bytes are to fill the result up to its counted length.
+  void end_text(std::size_t length) {
+    zeros_due_ = emitted_ < length ? length - emitted_ : 0;
     emitted_ = length;
+    text_ended_ = true;
+  }
+  bool text_ended() const { return text_ended_; }
+  // Appends up to most of the zero bytes still due; true once none are.
+  bool put_zeros(std::string& out, std::size_t most) {
+    const std::size_t n = std::min(zeros_due_, most);
+    out.append(n, '\0');
+    zeros_due_ -= n;
+    return zeros_due_ == 0;
   }
   std::size_t emitted() const { return emitted_; }
 
  private:
   std::string pending_;
   std::size_t emitted_ = 0;
+  std::size_t zeros_due_ = 0;
+  bool text_ended_ = false;
 };
 
 // Runs decode_six_bit_text over a piece, appending its bytes to out.
@@ -157,16 +168,20 @@ bool decode_six_bit_piece(SixBitGroup& group, const QuadTables& quads, const uns
   return ended;
 }
 
-// Ends the text of a streaming decoder: the bytes of the group the last
-// piece left open, then zero bytes up to the counted length.
-inline void finish_six_bit_text(SixBitGroup group, CappedOutput& output, std::size_t length, std::string& out) {
+// Ends the text of a streaming decoder in parts: first the bytes of the
+// group the last piece left open, then up to most of the zero bytes that
+// fill the result to its counted length. True with the last part.
+inline bool finish_six_bit_text(SixBitGroup group, CappedOutput& output, std::size_t length, std::string& out,
+                                std::size_t most) {
+  if (output.text_ended()) return output.put_zeros(out, most);
   const std::size_t base = output.begin(out);
   unsigned char bytes[3] = {};
   SixBitDecoder d(bytes, sizeof bytes, group);
   d.end_group();
   out.append(reinterpret_cast<const char*>(bytes), d.written());
   output.end(out, base, length, true);
-  output.finish(out, length);
+  output.end_text(length);
+  return output.put_zeros(out, most);
 }
 
 }  // namespace jconvert_detail

@@ -1,6 +1,7 @@
 // uuencoded body lines: "M" lines of 45 bytes, a short final line, then an
 // empty line marked by a backquote. Lengths first, then one pass by position.
 #include <algorithm>
+#include <cstdint>
 
 #include "Jconvert.h"
 #include "byte_writer.h"
@@ -151,9 +152,13 @@ class DecodePass {
       counter_.feed(p, static_cast<std::size_t>(stopped - p));
     }
     output_.end(out, base, counter_.length, counter_.final || last);
-    if (last) output_.finish(out, counter_.length);
+    if (last) output_.end_text(counter_.length);
     return stopped;
   }
+
+  // After the last piece: up to most of the zero bytes that fill the result
+  // to its counted length; true once none are left.
+  bool put_zeros(std::string& out, std::size_t most) { return output_.put_zeros(out, most); }
 
  private:
   // Appends the bytes of the lines from p on to out, uncapped. With more
@@ -232,6 +237,7 @@ std::string DecodeUU(const std::string& text) {
   DecodePass pass;
   const unsigned char* s = bytes(text);
   pass(s, s + text.size(), true, result);
+  pass.put_zeros(result, SIZE_MAX);
   return result;
 }
 

@@ -218,19 +218,32 @@ TEST(Streams, EdgesInsideEverySequenceThatLooksAhead) {
 }
 
 // A decoder's result ends in zero bytes up to the length counted over the
-// whole text, long after the last group: here most of the result.
-TEST(Streams, TransferDecodersEndWithTheCountedZeros) {
+// whole text, long after the last group: here most of the result. They come
+// in parts of the size asked for, so a long run of them is never held.
+TEST(Streams, TransferDecodersEndWithTheCountedZerosInParts) {
   const std::vector<std::pair<StreamCase, std::string>> cases = {
       {{"DecodeBase64", DecodeBase64, DecodeBase64Stream}, "QQ" + std::string(100, ' ')},
       {{"DecodeBinHex", DecodeBinHex, DecodeBinHexStream}, "::" + std::string(100, '*')},
-      {{"DecodeUU", DecodeUU, DecodeUUStream}, "M\nM\n"},
+      {{"DecodeUU", DecodeUU, DecodeUUStream}, "\x7F"},  // one line owing 95 bytes
   };
+  constexpr std::size_t kMost = 16;
   for (const auto& [c, text] : cases) {
     SCOPED_TRACE(c.name);
-    const std::string out = stream_cases::streamed(c, text, {1});
-    EXPECT_BYTES_EQ(out, c.whole(text));
-    EXPECT_GT(out.size(), 40u);
-    EXPECT_EQ(out.find_first_not_of('\0', 1), std::string::npos);
+    const std::string expected = c.whole(text);
+    ASSERT_GT(expected.size(), 40u);
+    EXPECT_EQ(expected.find_first_not_of('\0', 1), std::string::npos);
+
+    const std::unique_ptr<StreamConverter> stream = c.make();
+    std::string out;
+    stream->Feed(text, out);
+    int parts = 0;
+    for (bool done = false; !done; ++parts) {
+      const std::size_t before = out.size();
+      done = stream->FinishPart(out, kMost);
+      EXPECT_LE(out.size() - before, kMost + 3);  // the last group's bytes, then zeros
+    }
+    EXPECT_BYTES_EQ(out, expected);
+    EXPECT_GE(parts, static_cast<int>(expected.size() / (kMost + 3)));
   }
 }
 

@@ -327,9 +327,12 @@ int convert(StreamConverter& stream, const std::string& file) {
     stream.Feed(std::string_view(block.get(), static_cast<std::size_t>(got)), out);
     if (!write_stdout(out)) return write_failed();
   }
-  out.clear();
-  stream.Finish(out);
-  if (!write_stdout(out)) return write_failed();
+  // The rest in parts too: a decoder's zero bytes can be as long as its input.
+  for (bool done = false; !done;) {
+    out.clear();
+    done = stream.FinishPart(out, kBlockSize);
+    if (!write_stdout(out)) return write_failed();
+  }
   return 0;
 }
 
