@@ -4,7 +4,8 @@
 // Input: converter (byte, an index into tests/reference/stream_cases.h),
 // STRICT_CHECK_LEN (int16, little endian; -32768 and 32767 stand for the
 // int32 extremes), four piece sizes (a byte each, 0 feeds an empty piece;
-// the last repeats to the end), text.
+// the last repeats to the end; the first plus one is also the most that
+// each FinishPart call is asked for), text.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const fuzz::GuardedText rest(reinterpret_cast<const std::uint8_t*>(text.data()) + at, text.size() - at);
   stream->Feed(rest.str(), actual);
-  stream->Finish(actual);
+  // The rest in parts as small as the first piece size allows.
+  while (!stream->FinishPart(actual, sizes[0] + 1)) {
+  }
   if (actual != expected) fuzz::Fail(c.name.c_str(), text, expected, actual);
   return 0;
 }
