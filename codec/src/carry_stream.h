@@ -63,7 +63,8 @@ class CarryStream final : public StreamConverter {
   }
 
  private:
-  // Enough for any look-ahead of the passes.
+  // Enough for the look-ahead of every pass but the UU encoder's line of
+  // 45 bytes, which takes a second window.
   static constexpr std::size_t kWindow = 64;
 
   Pass pass_;
