@@ -63,8 +63,7 @@ class CarryStream final : public StreamConverter {
   }
 
  private:
-  // Enough for the look-ahead of every pass but the UU encoder's line of
-  // 45 bytes, which takes a second window.
+  // Enough to settle what any pass carries, a UU line of 45 bytes the most.
   static constexpr std::size_t kWindow = 64;
 
   Pass pass_;
