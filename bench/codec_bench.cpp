@@ -7,11 +7,14 @@
 // prefix (64 KiB), 1 MiB and the whole text; the transfer encodings run on
 // random bytes and on their own output; the header display on 4 MiB of
 // typical header values made from the Shift_JIS text, one call per value.
+// The streaming forms run on the whole text and the same random bytes, fed
+// in pieces of 128 KiB (stream/...).
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <iterator>
 #include <random>
 #include <string>
@@ -62,6 +65,32 @@ void add(const std::string& name, const std::string* input, Conversion convert) 
   benchmark::RegisterBenchmark(name.c_str(), run, input, convert)->Unit(benchmark::kMillisecond);
 }
 
+using MakeStream = std::unique_ptr<StreamConverter> (*)();
+
+// The streaming form over the same input, in pieces of jconvert's block
+// size, the output buffer reused and emptied after each piece as jconvert
+// writes it out.
+void run_stream(benchmark::State& state, const std::string* input, MakeStream make) {
+  constexpr std::size_t kPiece = std::size_t{128} << 10;
+  std::string out;
+  for (auto _ : state) {
+    const std::unique_ptr<StreamConverter> stream = make();
+    for (std::size_t at = 0; at < input->size(); at += kPiece) {
+      out.clear();
+      stream->Feed(std::string_view(*input).substr(at, kPiece), out);
+      benchmark::DoNotOptimize(out.data());
+    }
+    out.clear();
+    stream->Finish(out);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input->size()));
+}
+
+void add_stream(const std::string& name, const std::string* input, MakeStream make) {
+  benchmark::RegisterBenchmark(("stream/" + name).c_str(), run_stream, input, make)->Unit(benchmark::kMillisecond);
+}
+
 // Inputs live for the whole run; the benchmarks keep pointers to them.
 std::string* keep(std::string s) { return new std::string(std::move(s)); }
 
@@ -87,6 +116,21 @@ void add_charcode(const std::string& dir) {
   for (const Sized& s : kSizes) {
     for (const Case& c : cases) add(std::string(c.name) + "/" + s.label, keep(prefix(*c.text, s.size)), c.convert);
   }
+  struct StreamCase {
+    const char* name;
+    const std::string* text;
+    MakeStream make;
+  };
+  const StreamCase streams[] = {
+      {"sjis2euc", &sjis, [] { return StrictConvertJCodeStream(JCODE_SJIS, JCODE_EUC); }},
+      {"euc2sjis", &euc, [] { return StrictConvertJCodeStream(JCODE_EUC, JCODE_SJIS); }},
+      {"sjis2jis83", &sjis, [] { return StrictConvertJCodeStream(JCODE_SJIS, JCODE_JIS83); }},
+      {"jis2sjis", &jis, [] { return StrictConvertJCodeStream(JCODE_JIS83, JCODE_SJIS); }},
+      {"euc2jis83", &euc, [] { return StrictConvertJCodeStream(JCODE_EUC, JCODE_JIS83); }},
+      {"jis2euc", &jis, [] { return StrictConvertJCodeStream(JCODE_JIS83, JCODE_EUC); }},
+      {"ConvertJCode/sjis-to-euc", &sjis, [] { return ConvertJCodeStream(JCODE_EUC); }},
+  };
+  for (const StreamCase& c : streams) add_stream(std::string(c.name) + "/all", keep(*c.text), c.make);
   for (const Sized& s : kSizes) {
     add(std::string("InCodeCheck/sjis/") + s.label, keep(prefix(sjis, s.size)),
         [](const std::string& t) { return std::string(1, static_cast<char>(InCodeCheck(t))); });
@@ -104,6 +148,12 @@ void add_transfer() {
   add("DecodeUU/crlf", keep(EncodeUU(data, "\r\n")), DecodeUU);
   add("EncodeBinHex/crlf", raw, [](const std::string& d) { return EncodeBinHex(d, "\r\n"); });
   add("DecodeBinHex/crlf", keep(EncodeBinHex(data, "\r\n")), DecodeBinHex);
+  add_stream("EncodeBase64R/crlf", raw, [] { return EncodeBase64Stream("\r\n"); });
+  add_stream("DecodeBase64/crlf", keep(EncodeBase64R(data, "\r\n")), DecodeBase64Stream);
+  add_stream("EncodeUU/crlf", raw, [] { return EncodeUUStream("\r\n"); });
+  add_stream("DecodeUU/crlf", keep(EncodeUU(data, "\r\n")), DecodeUUStream);
+  add_stream("EncodeBinHex/crlf", raw, [] { return EncodeBinHexStream("\r\n"); });
+  add_stream("DecodeBinHex/crlf", keep(EncodeBinHex(data, "\r\n")), DecodeBinHexStream);
 }
 
 // Header values as mail brings them, made from subject-sized pieces of the

@@ -6,8 +6,11 @@
 // result by the same rules as well-formed input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 // Character code identifiers, as returned by InCodeCheck.
 inline constexpr int JCODE_ASCII = 0;        // nothing points to a Japanese code
@@ -130,3 +133,85 @@ std::string EncodeBinHex(const std::string& data, const std::string& lineBreak);
 // anywhere and characters outside "!".."r" are ignored; the closing ":" (or
 // any other character left out of the alphabet) ends the text.
 std::string DecodeBinHex(const std::string& text);
+
+// --- Streaming -------------------------------------------------------------
+//
+// The conversions above over a text that arrives in pieces, in constant
+// memory. Feed the pieces in order, then Finish once: the bytes appended to
+// out over all the calls are exactly what the whole-string function gives
+// for the whole text, however it is cut. A converter holds back only what
+// the next piece can still change: a character, escape sequence, line end or
+// group cut at the end of a piece, a decoder's last few bytes until its
+// counted length is known. Two cases hold more, as the whole-string results
+// need it: ConvertJCodeStream holds the text from its first byte that is
+// not plain ASCII until the detection decides (all of it when it never
+// does), and the header decoder holds an encoded-word until its closing
+// "?=". A transfer decoder ends its result with zero bytes up to the counted
+// length; Finish appends those, FinishPart a part at a time.
+class StreamConverter {
+ public:
+  virtual ~StreamConverter() = default;
+  // Converts the next piece of the text, appending the output it settles.
+  virtual void Feed(std::string_view piece, std::string& out) = 0;
+  // Ends the text, appending the rest of the output. Call once, last.
+  virtual void Finish(std::string& out) = 0;
+  // Finish in parts, for a rest too long to hold at once (a decoder's zero
+  // bytes): appends about most bytes or fewer a call, and returns true with
+  // the last part. Call it, instead of Finish, until it does.
+  virtual bool FinishPart(std::string& out, std::size_t most) {
+    (void)most;
+    Finish(out);
+    return true;
+  }
+};
+
+// ConvertJCode; reads STRICT_CHECK_LEN when made.
+std::unique_ptr<StreamConverter> ConvertJCodeStream(int target);
+// StrictConvertJCode.
+std::unique_ptr<StreamConverter> StrictConvertJCodeStream(int source, int target);
+// ConvertReturnCode and StrictConvertReturnCode.
+std::unique_ptr<StreamConverter> ConvertReturnCodeStream(int target);
+std::unique_ptr<StreamConverter> StrictConvertReturnCodeStream(int source, int target);
+// EncodeBase64R (EncodeBase64 with an empty lineBreak) and DecodeBase64.
+std::unique_ptr<StreamConverter> EncodeBase64Stream(const std::string& lineBreak);
+std::unique_ptr<StreamConverter> DecodeBase64Stream();
+// EncodeUU, DecodeUU, EncodeBinHex and DecodeBinHex.
+std::unique_ptr<StreamConverter> EncodeUUStream(const std::string& lineBreak);
+std::unique_ptr<StreamConverter> DecodeUUStream();
+std::unique_ptr<StreamConverter> EncodeBinHexStream(const std::string& lineBreak);
+std::unique_ptr<StreamConverter> DecodeBinHexStream();
+// CreateHeaderString and DecodeHeaderString.
+std::unique_ptr<StreamConverter> CreateHeaderStringStream();
+std::unique_ptr<StreamConverter> DecodeHeaderStringStream();
+
+// InCodeCheck over a text that arrives in pieces. Holds only the bytes the
+// detection still has to look at; reads STRICT_CHECK_LEN when made.
+class CodeDetector {
+ public:
+  CodeDetector();
+  ~CodeDetector();
+  CodeDetector(const CodeDetector&) = delete;
+  CodeDetector& operator=(const CodeDetector&) = delete;
+
+  void Feed(std::string_view piece);
+  // Whether more text can no longer change the result.
+  bool Decided() const;
+  // Ends the text: what InCodeCheck gives for all of it.
+  int Finish();
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// ReturnCodeCheck over a text that arrives in pieces.
+class ReturnCodeDetector {
+ public:
+  void Feed(std::string_view piece);
+  bool Decided() const { return result_ >= 0; }
+  int Finish();
+
+ private:
+  int result_ = -1;       // -1 until the first line end is known
+  bool cr_last_ = false;  // the text so far ends in its first CR
+};

@@ -2,8 +2,11 @@
 // No run-length coding, header, forks or CRC; callers add those.
 #include <algorithm>
 
+#include <cstdint>
+
 #include "Jconvert.h"
 #include "byte_writer.h"
+#include "carry_stream.h"
 #include "six_bit.h"
 #include "six_bit_decoder.h"
 #include "swar_count.h"
@@ -46,6 +49,116 @@ constexpr QuadTables kQuads = make_quad_tables(value_of);
 
 constexpr std::size_t kLineChars = 64;
 
+// Writes groups of the BinHex text: a line break falls after every 64th
+// character, counting the opening ":", which is always between the third
+// and fourth character of a group.
+struct LineWriter {
+  std::string line_break;
+  std::size_t column = 1;  // the opening ":"
+
+  // Writes the first chars (2 to 4) characters of the group's 24 bits.
+  char* group(std::uint32_t bits, std::size_t chars, char* out) {
+    char g[4];
+    put_group(kPairs, bits, g);
+    std::memcpy(out, g, std::min<std::size_t>(chars, 3));
+    out += std::min<std::size_t>(chars, 3);
+    if (chars < 3) return out;
+    column += 3;
+    if (column == kLineChars) {
+      std::memcpy(out, line_break.data(), line_break.size());
+      out += line_break.size();
+      column = 0;
+    }
+    if (chars == 4) {
+      *out++ = g[3];
+      ++column;
+    }
+    return out;
+  }
+
+  char* groups(const unsigned char* in, std::size_t n, char* out) {
+    for (std::size_t i = 0; i + 3 <= n; i += 3) {
+      out = group((std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2], 4, out);
+    }
+    return out;
+  }
+
+  // The short final group, if any, and the closing ":".
+  char* end(const unsigned char* in, std::size_t rest, char* out) {
+    if (rest) out = group(short_group_bits(in, rest), rest + 1, out);
+    *out++ = ':';
+    return out;
+  }
+};
+
+class EncodePass {
+ public:
+  explicit EncodePass(std::string line_break) : writer_{std::move(line_break)} {}
+
+  const unsigned char* operator()(const unsigned char* p, const unsigned char* end, bool last, std::string& out) {
+    const std::size_t whole = static_cast<std::size_t>(end - p) / 3 * 3;
+    const std::size_t base = out.size();
+    // Both colons, the groups and a short one, and a break every 16 groups.
+    const std::size_t groups = whole / 3 + 1;
+    out.resize(base + 2 + 4 * groups + writer_.line_break.size() * (groups / 16 + 1));
+    char* o = out.data() + base;
+    if (!opened_) {
+      *o++ = ':';
+      opened_ = true;
+    }
+    o = writer_.groups(p, whole, o);
+    p += whole;
+    if (last) {
+      o = writer_.end(p, static_cast<std::size_t>(end - p), o);
+      p = end;
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return p;
+  }
+
+ private:
+  LineWriter writer_;
+  bool opened_ = false;
+};
+
+std::size_t decoded_length(std::size_t non_breaks) {
+  if (non_breaks <= 2) return 0;
+  const std::size_t n = non_breaks - 2;
+  return 3 * (n / 4) + (n % 4 ? n % 4 - 1 : 0);
+}
+
+// The counted length grows with the text; the few bytes a text without its
+// opening ":" decodes past it wait until the count allows them.
+class DecodeStream final : public StreamConverter {
+ public:
+  void Feed(std::string_view piece, std::string& out) override {
+    const auto* s = reinterpret_cast<const unsigned char*>(piece.data());
+    const unsigned char* const end = s + piece.size();
+    non_breaks_ += piece.size() - count_breaks(s, piece.size(), ':').breaks;
+    if (!opened_) {
+      while (s < end && (*s == '\r' || *s == '\n')) ++s;
+      if (s == end) return;
+      if (*s == ':') ++s;
+      opened_ = true;
+    }
+    const std::size_t base = output_.begin(out);
+    if (!ended_) ended_ = decode_six_bit_piece<value_of>(group_, kQuads, s, static_cast<std::size_t>(end - s), out);
+    output_.end(out, base, decoded_length(non_breaks_), false);
+  }
+
+  void Finish(std::string& out) override { FinishPart(out, SIZE_MAX); }
+  bool FinishPart(std::string& out, std::size_t most) override {
+    return finish_six_bit_text(group_, output_, decoded_length(non_breaks_), out, most);
+  }
+
+ private:
+  SixBitGroup group_;
+  std::size_t non_breaks_ = 0;  // characters other than CR and LF
+  bool opened_ = false;         // the line breaks and ":" before the text are behind
+  bool ended_ = false;          // a character left out of the alphabet ended the text
+  CappedOutput output_;
+};
+
 }  // namespace
 
 std::size_t binhex_encoded_length(std::size_t n, std::size_t line_break_len) {
@@ -58,11 +171,7 @@ std::size_t binhex_encoded_length(std::size_t n, std::size_t line_break_len) {
 }
 
 std::size_t binhex_decoded_length(const std::string& text) {
-  const std::size_t breaks = count_breaks(bytes(text), text.size(), ':').breaks;
-  const std::size_t rest = text.size() - breaks;
-  if (rest <= 2) return 0;
-  const std::size_t n = rest - 2;
-  return 3 * (n / 4) + (n % 4 ? n % 4 - 1 : 0);
+  return decoded_length(text.size() - count_breaks(bytes(text), text.size(), ':').breaks);
 }
 
 }  // namespace jconvert_detail
@@ -76,29 +185,9 @@ std::string EncodeBinHex(const std::string& data, const std::string& lineBreak) 
   const std::size_t n = data.size();
   char* out = result.data();
   *out++ = ':';
-  std::size_t column = 1;
-  auto group = [&](std::uint32_t bits, std::size_t chars) {
-    char g[4];
-    put_group(kPairs, bits, g);
-    std::memcpy(out, g, std::min<std::size_t>(chars, 3));
-    out += std::min<std::size_t>(chars, 3);
-    if (chars < 3) return;
-    column += 3;
-    if (column == kLineChars) {
-      std::memcpy(out, lineBreak.data(), lineBreak.size());
-      out += lineBreak.size();
-      column = 0;
-    }
-    if (chars == 4) {
-      *out++ = g[3];
-      ++column;
-    }
-  };
-  for (std::size_t i = 0; i + 3 <= n; i += 3) {
-    group((std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2], 4);
-  }
-  if (const std::size_t rest = n % 3) group(short_group_bits(in + n - rest, rest), rest + 1);
-  *out = ':';
+  LineWriter writer{lineBreak};
+  out = writer.groups(in, n, out);
+  writer.end(in + n / 3 * 3, n % 3, out);
   return result;
 }
 
@@ -116,5 +205,12 @@ std::string DecodeBinHex(const std::string& text) {
   while (s < end && (*s == '\r' || *s == '\n')) ++s;
   if (s < end && *s == ':') ++s;
   decode_six_bit_text<value_of>(decoder, kQuads, s, static_cast<std::size_t>(end - s));
+  decoder.end_group();
   return result;
 }
+
+std::unique_ptr<StreamConverter> EncodeBinHexStream(const std::string& lineBreak) {
+  return make_carry_stream(EncodePass(lineBreak));
+}
+
+std::unique_ptr<StreamConverter> DecodeBinHexStream() { return std::make_unique<DecodeStream>(); }

@@ -22,8 +22,9 @@ namespace jconvert_detail {
 
 class ByteWriter {
  public:
-  explicit ByteWriter(std::size_t expected) {
-    out_.reserve(expected);
+  // Appends to out, which is expected to grow by about `expected` bytes.
+  ByteWriter(std::string& out, std::size_t expected) : out_(out), pos_(out.size()) {
+    out_.reserve(pos_ + expected);
     advise_huge_pages(out_);
   }
 
@@ -35,10 +36,8 @@ class ByteWriter {
   // Ends the output at p, a pointer into the last room handed out.
   void commit(const unsigned char* p) { pos_ = static_cast<std::size_t>(p - base()); }
 
-  std::string finish() && {
-    out_.resize(pos_);
-    return std::move(out_);
-  }
+  // Cuts out back to what was committed.
+  void finish() { out_.resize(pos_); }
 
  private:
   unsigned char* base() { return reinterpret_cast<unsigned char*>(out_.data()); }
@@ -52,8 +51,8 @@ class ByteWriter {
     out_.resize(want);  // zero-fills only the new stretch
   }
 
-  std::string out_;
-  std::size_t pos_ = 0;
+  std::string& out_;
+  std::size_t pos_;
 };
 
 // Input bytes a converter takes per room request: small enough that the

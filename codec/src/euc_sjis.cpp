@@ -2,6 +2,7 @@
 // is the single byte k in Shift_JIS.
 #include "Jconvert.h"
 #include "byte_writer.h"
+#include "charcode_kernels.h"
 #include "jis_arith.h"
 
 using namespace jconvert_detail;
@@ -22,10 +23,10 @@ __m128i euc_pair_lanes(__m128i v) {
 
 }  // namespace
 
-std::string euc2sjis(const std::string& text) {
-  const unsigned char* p = bytes(text);
-  const unsigned char* const end = p + text.size();
-  ByteWriter out(text.size());  // nothing grows
+namespace jconvert_detail {
+
+const unsigned char* pass_euc2sjis(const unsigned char* p, const unsigned char* const end, bool last, CodeState&,
+                                   ByteWriter& out) {
   while (p < end) {
     const unsigned char* const stop = p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kBlock);
     unsigned char* o = out.room(static_cast<std::size_t>(stop - p) + kSlack);
@@ -50,8 +51,15 @@ std::string euc2sjis(const std::string& text) {
         }
       }
 #endif
-      if (c == 0x80 || c == 0xFF || p + 1 == end) {
-        *o++ = c;  // includes a lead byte left alone at the end
+      if (c == 0x80 || c == 0xFF) {
+        *o++ = c;
+        ++p;
+      } else if (p + 1 == end) {
+        if (!last) {
+          out.commit(o);
+          return p;
+        }
+        *o++ = c;  // a lead byte left alone at the end
         ++p;
       } else if (c == 0x8E) {
         *o++ = p[1];
@@ -66,15 +74,11 @@ std::string euc2sjis(const std::string& text) {
     }
     out.commit(o);
   }
-  return std::move(out).finish();
+  return p;
 }
 
-std::string sjis2euc(const std::string& text) {
-  const unsigned char* p = bytes(text);
-  const unsigned char* const end = p + text.size();
-  // A katakana byte doubles; nothing grows more. Text with few katakana
-  // stays close to its own size, and the writer grows for the rest.
-  ByteWriter out(text.size() + text.size() / 16 + kSlack);
+const unsigned char* pass_sjis2euc(const unsigned char* p, const unsigned char* const end, bool last, CodeState&,
+                                   ByteWriter& out) {
   while (p < end) {
     const unsigned char* const stop = p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kBlock);
     unsigned char* o = out.room(2 * static_cast<std::size_t>(stop - p) + kSlack);
@@ -104,6 +108,10 @@ std::string sjis2euc(const std::string& text) {
         o += 2;
         ++p;
       } else if (p + 1 == end) {
+        if (!last) {
+          out.commit(o);
+          return p;
+        }
         *o++ = c;  // lead byte left alone at the end
         ++p;
       } else {
@@ -116,5 +124,16 @@ std::string sjis2euc(const std::string& text) {
     }
     out.commit(o);
   }
-  return std::move(out).finish();
+  return p;
+}
+
+}  // namespace jconvert_detail
+
+// Nothing grows from EUC-JP to Shift_JIS. From Shift_JIS a katakana byte
+// doubles; text with few katakana stays close to its own size, and the
+// writer grows for the rest.
+std::string euc2sjis(const std::string& text) { return run_whole(pass_euc2sjis, text, text.size()); }
+
+std::string sjis2euc(const std::string& text) {
+  return run_whole(pass_sjis2euc, text, text.size() + text.size() / 16 + kSlack);
 }

@@ -4,6 +4,7 @@
 
 #include "Jconvert.h"
 #include "byte_writer.h"
+#include "code_scan.h"
 
 namespace {
 
@@ -35,19 +36,26 @@ int classify_run_byte(unsigned char c, int code) {
 
 }  // namespace
 
-int InCodeCheck(const std::string& text) {
-  const unsigned char* s = jconvert_detail::bytes(text);
-  const std::size_t n = text.size();
-  if (n == 0) return JCODE_ASCII;
+namespace jconvert_detail {
 
-  // The last byte is never part of the pre-scan.
-  const std::int64_t limit = std::min<std::int64_t>(STRICT_CHECK_LEN, static_cast<std::int64_t>(n) - 1);
-  for (std::int64_t i = 0; i < limit; ++i) {
-    if (is_binary_byte(s[i])) return JCODE_BINARY;
-  }
-
-  int code = JCODE_ASCII;
+std::size_t plain_run(const unsigned char* s, std::size_t n) {
   std::size_t i = 0;
+  while (i + 8 <= n && plain8(s + i)) i += 8;
+  while (i < n && s[i] < 0x80 && s[i] != 0x1B && !is_binary_byte(s[i])) ++i;
+  return i;
+}
+
+std::size_t prescan_binary(const unsigned char* s, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    if (is_binary_byte(s[i])) return i;
+  }
+  return to;
+}
+
+void CodeScan::advance(const unsigned char* s, std::size_t n, bool last) {
+  if (in_run) {
+    if (!finish_run(s, n, last)) return;
+  }
   // Every step below looks at s[i + 1], which exists while i + 1 < n.
   while (undecided(code) && i + 1 < n) {
     // Plain ASCII decides nothing: skip it in bulk, eight bytes at a time
@@ -61,6 +69,7 @@ int InCodeCheck(const std::string& text) {
     const unsigned char d = s[i + 1];
     if (c == 0x1B) {
       if (d == 0x24) {
+        if (i + 2 >= n && !last) return;  // the escape's third byte decides
         if (i + 2 < n && s[i + 2] == 0x42) code = JCODE_JIS83;
         else if (i + 2 < n && s[i + 2] == 0x40) code = JCODE_JIS78;
         i += 3;
@@ -86,13 +95,9 @@ int InCodeCheck(const std::string& text) {
         i += 2;
       } else if (in(d, 0xE0, 0xEF)) {
         code = JCODE_EUC_OR_SJIS;
-        std::size_t j = i + 1;
-        while (j < n && s[j] >= 0x40 && code == JCODE_EUC_OR_SJIS) {
-          code = classify_run_byte(s[j], code);
-          ++j;
-        }
-        // The byte that ended the run is passed over unexamined.
-        i = j + 1;
+        in_run = true;
+        run = i + 1;
+        if (!finish_run(s, n, last)) return;
       } else if (d <= 0x9F) {
         code = JCODE_SJIS;
       } else {  // 0xA0 or 0xFF
@@ -107,5 +112,36 @@ int InCodeCheck(const std::string& text) {
       code = JCODE_EUC;
     }
   }
-  return code;
+}
+
+bool CodeScan::finish_run(const unsigned char* s, std::size_t n, bool last) {
+  std::size_t j = run;
+  while (j < n && s[j] >= 0x40 && code == JCODE_EUC_OR_SJIS) {
+    code = classify_run_byte(s[j], code);
+    ++j;
+  }
+  run = j;
+  if (j == n && code == JCODE_EUC_OR_SJIS && !last) return false;  // the run may go on
+  in_run = false;
+  // The byte that ended the run is passed over unexamined.
+  i = j + 1;
+  return true;
+}
+
+}  // namespace jconvert_detail
+
+int InCodeCheck(const std::string& text) {
+  const unsigned char* s = jconvert_detail::bytes(text);
+  const std::size_t n = text.size();
+  if (n == 0) return JCODE_ASCII;
+
+  // The last byte is never part of the pre-scan.
+  const std::int64_t limit = std::min<std::int64_t>(STRICT_CHECK_LEN, static_cast<std::int64_t>(n) - 1);
+  if (limit > 0) {
+    const auto to = static_cast<std::size_t>(limit);
+    if (jconvert_detail::prescan_binary(s, 0, to) < to) return JCODE_BINARY;
+  }
+  jconvert_detail::CodeScan scan;
+  scan.advance(s, n, true);
+  return scan.code;
 }

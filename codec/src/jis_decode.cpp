@@ -1,6 +1,7 @@
 // JIS (ISO-2022-JP style, 7-bit) to EUC-JP and Shift_JIS.
 #include "Jconvert.h"
 #include "byte_writer.h"
+#include "charcode_kernels.h"
 #include "jis_arith.h"
 
 namespace {
@@ -12,11 +13,13 @@ constexpr unsigned char ESC = 0x1B;
 // Converts one stretch of two-byte mode starting at p, up to the next ESC
 // that stands where a character would start, or to stop; a pair begun before
 // stop is finished even past it. The character at p is converted even when it
-// is ESC (the byte right after an escape sequence). Returns the position reached.
+// is ESC (the byte right after an escape sequence). Returns the position
+// reached; with more text to come a row byte that end cuts from its cell is
+// left there.
 using TwoByteStretch = const unsigned char* (*)(const unsigned char* p, const unsigned char* stop,
-                                                const unsigned char* end, unsigned char*& o);
+                                                const unsigned char* end, bool last, unsigned char*& o);
 
-const unsigned char* euc_stretch(const unsigned char* p, const unsigned char* stop, const unsigned char* end,
+const unsigned char* euc_stretch(const unsigned char* p, const unsigned char* stop, const unsigned char* end, bool,
                                  unsigned char*& o) {
   const unsigned char* const first = p;
 #if defined(JCONVERT_SIMD)
@@ -46,7 +49,7 @@ const unsigned char* euc_stretch(const unsigned char* p, const unsigned char* st
 }
 
 const unsigned char* sjis_stretch(const unsigned char* p, const unsigned char* stop, const unsigned char* end,
-                                  unsigned char*& o) {
+                                  bool last, unsigned char*& o) {
   const unsigned char* const first = p;
 #if defined(JCONVERT_SIMD)
   // Pairs whatever their values; only an ESC where a row byte would be ends the stretch.
@@ -63,7 +66,7 @@ const unsigned char* sjis_stretch(const unsigned char* p, const unsigned char* s
 #endif
   while (p < stop && (*p != ESC || p == first)) {
     if (p + 1 == end) {
-      *o++ = *p++;  // a row byte with no cell after it: kept as it is
+      if (last) *o++ = *p++;  // a row byte with no cell after it: kept as it is
       break;
     }
     const BytePair q = jis_to_sjis_fast(p[0], p[1]);
@@ -75,25 +78,27 @@ const unsigned char* sjis_stretch(const unsigned char* p, const unsigned char* s
   return p;
 }
 
-// Walks text, handling escape sequences. An escape sequence is always three
-// bytes; the byte right after one is taken as a character even if it is ESC
-// itself. Neither target is ever longer than the input.
-std::string decode_jis(const std::string& text, TwoByteStretch two_byte_stretch) {
-  const unsigned char* p = bytes(text);
-  const unsigned char* const end = p + text.size();
-  ByteWriter out(text.size());
-  bool two_byte = false;
-  bool after_escape = false;  // the current byte follows an escape sequence
+// Walks the text, handling escape sequences. An escape sequence is always
+// three bytes; the byte right after one is taken as a character even if it
+// is ESC itself. Neither target is ever longer than the input.
+const unsigned char* decode_jis(const unsigned char* p, const unsigned char* const end, bool last, CodeState& state,
+                                ByteWriter& out, TwoByteStretch two_byte_stretch) {
+  bool& two_byte = state.two_byte;
+  bool& after_escape = state.after_escape;  // the current byte follows an escape sequence
   while (p < end) {
     const unsigned char* const stop = p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kBlock);
     unsigned char* o = out.room(static_cast<std::size_t>(stop - p) + kSlack);
     while (p < stop) {
       if (*p == ESC && !after_escape) {
+        if (end - p < 3 && !last) {
+          out.commit(o);
+          return p;  // the escape sequence goes on in the next piece
+        }
         if (end - p >= 2) {
           if (p[1] == 0x24) two_byte = true;
           else if (p[1] == 0x28) two_byte = false;
         }
-        if (end - p <= 3) {
+        if (end - p <= 3 && last) {
           p = end;  // the text ends inside the escape or right after it
           break;
         }
@@ -113,17 +118,36 @@ std::string decode_jis(const std::string& text, TwoByteStretch two_byte_stretch)
           p = to;
         }
       } else {
-        p = two_byte_stretch(p, stop, end, o);
+        const unsigned char* const from = p;
+        p = two_byte_stretch(p, stop, end, last, o);
+        if (p == from) {
+          out.commit(o);
+          return p;  // a row byte waits for its cell
+        }
       }
       after_escape = false;
     }
     out.commit(o);
   }
-  return std::move(out).finish();
+  return p;
 }
 
 }  // namespace
 
-std::string jis2euc(const std::string& text) { return decode_jis(text, euc_stretch); }
+namespace jconvert_detail {
 
-std::string jis2sjis(const std::string& text) { return decode_jis(text, sjis_stretch); }
+const unsigned char* pass_jis2euc(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
+                                  ByteWriter& out) {
+  return decode_jis(p, end, last, state, out, euc_stretch);
+}
+
+const unsigned char* pass_jis2sjis(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
+                                   ByteWriter& out) {
+  return decode_jis(p, end, last, state, out, sjis_stretch);
+}
+
+}  // namespace jconvert_detail
+
+std::string jis2euc(const std::string& text) { return run_whole(pass_jis2euc, text, text.size()); }
+
+std::string jis2sjis(const std::string& text) { return run_whole(pass_jis2sjis, text, text.size()); }

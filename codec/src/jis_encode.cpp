@@ -2,6 +2,7 @@
 // before single-byte ones and line ends, nothing added at the end.
 #include "Jconvert.h"
 #include "byte_writer.h"
+#include "charcode_kernels.h"
 #include "hankana.h"
 #include "jis_arith.h"
 
@@ -67,25 +68,26 @@ struct JisOut {
   }
 };
 
-// Walks the text in blocks, handing each block to step(p, stop, end, out),
-// which converts from p up to stop (finishing a character begun before it)
-// and returns the position reached.
+// Walks the text in blocks, handing each block to step(p, stop, end, last,
+// out), which converts from p up to stop (finishing a character begun before
+// it) and returns the position reached; short of stop when a character needs
+// bytes of the next piece.
 template <typename Step>
-std::string encode_jis(const std::string& text, Step step) {
-  const unsigned char* p = bytes(text);
-  const unsigned char* const end = p + text.size();
-  ByteWriter writer(text.size() + text.size() / 4 + 64);
-  JisOut out{nullptr};
+const unsigned char* encode_jis(const unsigned char* p, const unsigned char* const end, bool last, CodeState& state,
+                                ByteWriter& writer, Step step) {
+  JisOut out{nullptr, state.two_byte};
   while (p < end) {
     const unsigned char* const stop = p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kBlock);
     out.o = writer.room(kMaxGrowth * static_cast<std::size_t>(stop - p) + 2 * kSlack);
-    p = step(p, stop, end, out);
+    p = step(p, stop, end, last, out);
     writer.commit(out.o);
+    if (p < stop) break;
   }
-  return std::move(writer).finish();
+  state.two_byte = out.two_byte;
+  return p;
 }
 
-const unsigned char* euc_block(const unsigned char* p, const unsigned char* stop, const unsigned char* end,
+const unsigned char* euc_block(const unsigned char* p, const unsigned char* stop, const unsigned char* end, bool last,
                                JisOut& out) {
   while (p < stop) {
     const unsigned char c = *p;
@@ -93,6 +95,8 @@ const unsigned char* euc_block(const unsigned char* p, const unsigned char* stop
       p += out.ascii(p, end);
       continue;
     }
+    // A katakana looks up to three bytes ahead for its sound mark.
+    if (end - p < 4 && !last) return p;
     // A lead byte with nothing after it has no 7-bit form: it is dropped.
     if (p + 1 == end) return end;
     out.enter_two_byte();
@@ -130,7 +134,7 @@ const unsigned char* euc_block(const unsigned char* p, const unsigned char* stop
   return p;
 }
 
-const unsigned char* sjis_block(const unsigned char* p, const unsigned char* stop, const unsigned char* end,
+const unsigned char* sjis_block(const unsigned char* p, const unsigned char* stop, const unsigned char* end, bool last,
                                 JisOut& out) {
   while (p < stop) {
     const unsigned char c = *p;
@@ -138,6 +142,8 @@ const unsigned char* sjis_block(const unsigned char* p, const unsigned char* sto
       p += out.ascii(p, end);
       continue;
     }
+    // A pair, or a katakana and the sound mark it may take.
+    if (p + 1 == end && !last) return p;
     if (is_hankana(c)) {
       out.enter_two_byte();
       p += out.hankana(c, p + 1 < end ? p[1] : -1) ? 2 : 1;
@@ -166,6 +172,24 @@ const unsigned char* sjis_block(const unsigned char* p, const unsigned char* sto
 
 }  // namespace
 
-std::string euc2jis83(const std::string& text) { return encode_jis(text, euc_block); }
+namespace jconvert_detail {
 
-std::string sjis2jis83(const std::string& text) { return encode_jis(text, sjis_block); }
+const unsigned char* pass_euc2jis83(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
+                                    ByteWriter& out) {
+  return encode_jis(p, end, last, state, out, euc_block);
+}
+
+const unsigned char* pass_sjis2jis83(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
+                                     ByteWriter& out) {
+  return encode_jis(p, end, last, state, out, sjis_block);
+}
+
+}  // namespace jconvert_detail
+
+std::string euc2jis83(const std::string& text) {
+  return run_whole(pass_euc2jis83, text, text.size() + text.size() / 4 + 64);
+}
+
+std::string sjis2jis83(const std::string& text) {
+  return run_whole(pass_sjis2jis83, text, text.size() + text.size() / 4 + 64);
+}

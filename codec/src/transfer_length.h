@@ -20,6 +20,14 @@ std::size_t uu_encoded_length(std::size_t n, std::size_t line_break_len);
 // 45 for each line opening with "M" (61 characters), then the length value
 // of the first line that opens with anything else.
 std::size_t uu_decoded_length(const std::string& text);
+// The same count over a text that arrives in pieces.
+struct UuCounter {
+  std::size_t length = 0;
+  bool final = false;    // the first line not opening with "M" has been counted
+  std::size_t skip = 0;  // characters of the current "M" line still to pass
+
+  void feed(const unsigned char* s, std::size_t n);
+};
 // Length value of a UU length character: code - 0x20, the backquote 0.
 // Control characters carry no data.
 int uu_length_value(unsigned char c);

@@ -16,4 +16,10 @@ inline void size_result(std::string& s, std::size_t len) {
   s.resize(len);
 }
 
+// Room for a result of len bytes that is then appended to.
+inline void reserve_result(std::string& s, std::size_t len) {
+  s.reserve(len);
+  advise_huge_pages(s);
+}
+
 }  // namespace jconvert_detail

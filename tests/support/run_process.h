@@ -54,6 +54,10 @@ inline ProcessResult run_process(const std::vector<std::string>& argv, const std
   ProcessResult result;
   std::size_t written = 0;
   int in_fd = in_pipe[1];
+  // A write that does not fit the pipe would block until the child reads
+  // it all, while a child that streams may first wait for its output to be
+  // read: write only what fits.
+  fcntl(in_fd, F_SETFL, fcntl(in_fd, F_GETFL) | O_NONBLOCK);
   if (input.empty()) {
     close(in_fd);
     in_fd = -1;
@@ -69,7 +73,7 @@ inline ProcessResult run_process(const std::vector<std::string>& argv, const std
     if (in_fd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
       const ssize_t n = write(in_fd, input.data() + written, input.size() - written);
       if (n > 0) written += static_cast<std::size_t>(n);
-      if (n < 0 || written == input.size()) {
+      if ((n < 0 && errno != EAGAIN) || written == input.size()) {
         close(in_fd);
         in_fd = -1;
       }

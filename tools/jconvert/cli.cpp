@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,15 +23,42 @@ struct UsageError {
 };
 
 using Options = std::map<std::string, std::string>;
-using Conversion = std::function<std::string(const std::string& input)>;
+using Stream = std::unique_ptr<StreamConverter>;
 
 struct Command {
   std::string_view name;
   std::string_view synopsis;
   std::vector<std::string_view> options;  // each takes one value
   // Checks the option values (throwing UsageError) and returns the
-  // conversion to run over the input, so no input is read for a bad call.
-  std::function<Conversion(const Options&)> prepare;
+  // converter to run over the input, so no input is read for a bad call.
+  std::function<Stream(const Options&)> prepare;
+};
+
+// Reads the whole input, then writes the one line that describes it.
+template <typename Detector>
+class Report final : public StreamConverter {
+ public:
+  explicit Report(std::string (*describe)(int)) : describe_(describe) {}
+  void Feed(std::string_view piece, std::string&) override {
+    if (!detector_.Decided()) detector_.Feed(piece);
+  }
+  void Finish(std::string& out) override { out += describe_(detector_.Finish()) + "\n"; }
+
+ private:
+  Detector detector_;
+  std::string (*describe_)(int);
+};
+
+// A conversion whose result needs the whole input: it is held until the end.
+class WholeInput final : public StreamConverter {
+ public:
+  explicit WholeInput(std::string (*convert)(const std::string&)) : convert_(convert) {}
+  void Feed(std::string_view piece, std::string&) override { input_.append(piece); }
+  void Finish(std::string& out) override { out += convert_(input_); }
+
+ private:
+  std::string (*convert_)(const std::string&);
+  std::string input_;
 };
 
 std::optional<int> parse_int(std::string_view s) {
@@ -126,7 +154,8 @@ std::string line_break_option(const Options& opts, const char* fallback) {
 }
 
 // The input is one header value; a line end that closes it is no part of
-// the value and closes the output instead.
+// the value and closes the output instead. How its 8-bit bytes read is
+// decided over all of its plain text, so it is converted whole.
 std::string display_header(const std::string& in) {
   std::size_t end = in.size();
   if (end > 0 && in[end - 1] == '\n') --end;
@@ -134,94 +163,70 @@ std::string display_header(const std::string& in) {
   return DecodeHeaderForDisplay(in.substr(0, end)) + in.substr(end);
 }
 
-Conversion plain(std::string (*f)(const std::string&)) {
-  return [f](const std::string& in) { return f(in); };
-}
-
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
       {"guess",
        "guess [FILE]                  print the detected character code",
        {},
-       [](const Options&) -> Conversion {
-         return [](const std::string& in) { return jcode_name(InCodeCheck(in)) + "\n"; };
-       }},
+       [](const Options&) -> Stream { return std::make_unique<Report<CodeDetector>>(jcode_name); }},
       {"convert",
        "convert --to CODE [--from CODE] [FILE]  convert the character code",
        {"--to", "--from"},
-       [](const Options& o) -> Conversion {
+       [](const Options& o) -> Stream {
          required(o, "--to");
          const int to = jcode_option(o, "--to");
-         if (o.count("--from")) {
-           const int from = jcode_option(o, "--from");
-           return [=](const std::string& in) { return StrictConvertJCode(in, from, to); };
-         }
-         return [=](const std::string& in) { return ConvertJCode(in, to); };
+         if (o.count("--from")) return StrictConvertJCodeStream(jcode_option(o, "--from"), to);
+         return ConvertJCodeStream(to);
        }},
       {"eol-guess",
        "eol-guess [FILE]              print the detected line-end convention",
        {},
-       [](const Options&) -> Conversion {
-         return [](const std::string& in) { return retcode_name(ReturnCodeCheck(in)) + "\n"; };
-       }},
+       [](const Options&) -> Stream { return std::make_unique<Report<ReturnCodeDetector>>(retcode_name); }},
       {"eol",
        "eol --to EOL [--from EOL] [FILE]  rewrite the line ends",
        {"--to", "--from"},
-       [](const Options& o) -> Conversion {
+       [](const Options& o) -> Stream {
          required(o, "--to");
          const int to = eol_option(o, "--to");
-         if (o.count("--from")) {
-           const int from = eol_option(o, "--from");
-           return [=](const std::string& in) { return StrictConvertReturnCode(in, from, to); };
-         }
-         return [=](const std::string& in) { return ConvertReturnCode(in, to); };
+         if (o.count("--from")) return StrictConvertReturnCodeStream(eol_option(o, "--from"), to);
+         return ConvertReturnCodeStream(to);
        }},
       {"base64-encode",
        "base64-encode [--line-break TEXT] [FILE]  Base64; lines of 76 ended by TEXT (\\r \\n \\t \\\\ \\xHH)",
        {"--line-break"},
-       [](const Options& o) -> Conversion {
-         if (!o.count("--line-break")) return plain(EncodeBase64);
-         const std::string lb = line_break_option(o, "");
-         return [=](const std::string& in) { return EncodeBase64R(in, lb); };
-       }},
+       [](const Options& o) -> Stream { return EncodeBase64Stream(line_break_option(o, "")); }},
       {"base64-decode",
        "base64-decode [FILE]          decode Base64",
        {},
-       [](const Options&) -> Conversion { return plain(DecodeBase64); }},
+       [](const Options&) -> Stream { return DecodeBase64Stream(); }},
       {"header-encode",
        "header-encode [FILE]          Shift_JIS header text to ISO-2022-JP encoded-words",
        {},
-       [](const Options&) -> Conversion { return plain(CreateHeaderString); }},
+       [](const Options&) -> Stream { return CreateHeaderStringStream(); }},
       {"header-decode",
        "header-decode [FILE]          decode ISO-2022-JP encoded-words",
        {},
-       [](const Options&) -> Conversion { return plain(DecodeHeaderString); }},
+       [](const Options&) -> Stream { return DecodeHeaderStringStream(); }},
       {"header-display",
        "header-display [FILE]         a header value as shown, in Shift_JIS (code page 932)",
        {},
-       [](const Options&) -> Conversion { return display_header; }},
+       [](const Options&) -> Stream { return std::make_unique<WholeInput>(display_header); }},
       {"uu-encode",
        "uu-encode [--line-break TEXT] [FILE]  uuencoded body lines (TEXT default \\r\\n)",
        {"--line-break"},
-       [](const Options& o) -> Conversion {
-         const std::string lb = line_break_option(o, "\r\n");
-         return [=](const std::string& in) { return EncodeUU(in, lb); };
-       }},
+       [](const Options& o) -> Stream { return EncodeUUStream(line_break_option(o, "\r\n")); }},
       {"uu-decode",
        "uu-decode [FILE]              decode uuencoded body lines",
        {},
-       [](const Options&) -> Conversion { return plain(DecodeUU); }},
+       [](const Options&) -> Stream { return DecodeUUStream(); }},
       {"binhex-encode",
        "binhex-encode [--line-break TEXT] [FILE]  colon-framed BinHex 4.0 text (TEXT default \\r\\n)",
        {"--line-break"},
-       [](const Options& o) -> Conversion {
-         const std::string lb = line_break_option(o, "\r\n");
-         return [=](const std::string& in) { return EncodeBinHex(in, lb); };
-       }},
+       [](const Options& o) -> Stream { return EncodeBinHexStream(line_break_option(o, "\r\n")); }},
       {"binhex-decode",
        "binhex-decode [FILE]          decode colon-framed BinHex 4.0 text",
        {},
-       [](const Options&) -> Conversion { return plain(DecodeBinHex); }},
+       [](const Options&) -> Stream { return DecodeBinHexStream(); }},
   };
   return table;
 }
@@ -292,6 +297,45 @@ Invocation parse(int argc, char** argv) {
   return inv;
 }
 
+// Input is read, and output written, in blocks of this size: memory stays
+// the same for any input, and a block still fits the cache.
+constexpr std::size_t kBlockSize = std::size_t{128} << 10;
+
+int write_failed() {
+  // A reader that went away ends the filter quietly (where SIGPIPE does not
+  // end it first).
+  if (errno != EPIPE) std::fprintf(stderr, "jconvert: cannot write standard output: %s\n", std::strerror(errno));
+  return 1;
+}
+
+// Runs stream over the file ("" for standard input) onto standard output.
+int convert(StreamConverter& stream, const std::string& file) {
+  const auto read_failed = [&] {
+    std::fprintf(stderr, "jconvert: cannot read %s: %s\n", file.empty() ? "standard input" : file.c_str(),
+                 std::strerror(errno));
+    return 1;
+  };
+  Input input(file);
+  if (!input.ok()) return read_failed();
+  const std::unique_ptr<char[]> block(new char[kBlockSize]);
+  std::string out;
+  for (;;) {
+    const long got = input.read(block.get(), kBlockSize);
+    if (got < 0) return read_failed();
+    if (got == 0) break;
+    out.clear();
+    stream.Feed(std::string_view(block.get(), static_cast<std::size_t>(got)), out);
+    if (!write_stdout(out)) return write_failed();
+  }
+  // The rest in parts too: a decoder's zero bytes can be as long as its input.
+  for (bool done = false; !done;) {
+    out.clear();
+    done = stream.FinishPart(out, kBlockSize);
+    if (!write_stdout(out)) return write_failed();
+  }
+  return 0;
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -307,19 +351,8 @@ int run(int argc, char** argv) {
       if (!n) throw UsageError{"invalid value for --strict-check-len: '" + it->second + "'"};
       STRICT_CHECK_LEN = *n;
     }
-    const Conversion conversion = inv.command->prepare(inv.options);
-    std::optional<std::string> input = read_all(inv.file);
-    if (!input) {
-      std::fprintf(stderr, "jconvert: cannot read %s: %s\n", inv.file.empty() ? "standard input" : inv.file.c_str(),
-                   std::strerror(errno));
-      return 1;
-    }
-    const std::string output = conversion(*input);
-    if (!write_stdout(output)) {
-      std::fprintf(stderr, "jconvert: cannot write standard output: %s\n", std::strerror(errno));
-      return 1;
-    }
-    return 0;
+    const Stream stream = inv.command->prepare(inv.options);
+    return convert(*stream, inv.file);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "jconvert: %s\n", e.message.c_str());
     return 2;
