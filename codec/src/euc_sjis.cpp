@@ -4,6 +4,7 @@
 #include "byte_writer.h"
 #include "charcode_kernels.h"
 #include "jis_arith.h"
+#include "wide_kernels.h"
 
 using namespace jconvert_detail;
 
@@ -27,10 +28,15 @@ namespace jconvert_detail {
 
 const unsigned char* pass_euc2sjis(const unsigned char* p, const unsigned char* const end, bool last, CodeState&,
                                    ByteWriter& out) {
+  const bool wide = have_wide_kernels();
   while (p < end) {
     const unsigned char* const stop = p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kBlock);
-    unsigned char* o = out.room(static_cast<std::size_t>(stop - p) + kSlack);
+    unsigned char* o = out.room(static_cast<std::size_t>(stop - p) + 2 * kSlack);
     while (p < stop) {
+      if (wide) {
+        p = euc2sjis_wide(p, stop, end, o);
+        if (p >= stop) break;
+      }
       const unsigned char c = *p;
       if (c < 0x80) {
         const std::size_t k = copy_ascii(p, end, o);
@@ -79,10 +85,15 @@ const unsigned char* pass_euc2sjis(const unsigned char* p, const unsigned char* 
 
 const unsigned char* pass_sjis2euc(const unsigned char* p, const unsigned char* const end, bool last, CodeState&,
                                    ByteWriter& out) {
+  const bool wide = have_wide_kernels();
   while (p < end) {
     const unsigned char* const stop = p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kBlock);
-    unsigned char* o = out.room(2 * static_cast<std::size_t>(stop - p) + kSlack);
+    unsigned char* o = out.room(2 * static_cast<std::size_t>(stop - p) + 2 * kSlack);
     while (p < stop) {
+      if (wide) {
+        p = sjis2euc_wide(p, stop, end, o);
+        if (p >= stop) break;
+      }
       const unsigned char c = *p;
       if (c < 0x80) {
         const std::size_t k = copy_ascii(p, end, o);

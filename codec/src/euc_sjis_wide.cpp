@@ -1,0 +1,227 @@
+// The EUC-JP <-> Shift_JIS kernels of wide_kernels.h.
+//
+// Where each character starts in a block follows from which bytes can lead
+// a pair: a run of such bytes after any other byte alternates lead, trail,
+// lead..., and a pair's trail may be any byte. With the leads known, every
+// byte is converted at once, as a lead (with the byte after it) or as a
+// trail (with the byte before it), and the right form chosen per byte.
+#include <algorithm>
+#include <cstdint>
+
+#include "wide_kernels.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define JCONVERT_WIDE 1
+#include <immintrin.h>
+#endif
+
+namespace jconvert_detail {
+
+#if defined(JCONVERT_WIDE)
+
+bool have_wide_kernels() { return __builtin_cpu_supports("avx2"); }
+
+#pragma GCC push_options
+#pragma GCC target("avx2,bmi")
+
+namespace {
+
+// The leads among the bytes of a block whose first byte starts a character,
+// given the bytes that can lead a pair (bit i for byte i).
+inline std::uint32_t lead_bits(std::uint32_t can_lead) {
+  constexpr std::uint32_t kEven = 0x55555555u;
+  const std::uint32_t starts = can_lead & ~(can_lead << 1);
+  // Adding a run's first bit carries through the run and clears it.
+  const std::uint32_t even_runs = can_lead & ~(can_lead + (starts & kEven));
+  const std::uint32_t odd_runs = can_lead ^ even_runs;
+  return (even_runs & kEven) | (odd_runs & ~kEven);
+}
+
+// All-ones bytes where the mask has its bits.
+inline __m256i bytes_of(std::uint32_t bits) {
+  const __m256i spread = _mm256_shuffle_epi8(
+      _mm256_set1_epi32(static_cast<int>(bits)),
+      _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+  const __m256i select = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
+  return _mm256_cmpeq_epi8(_mm256_and_si256(spread, select), select);
+}
+
+inline std::uint32_t bits_of(__m256i bytes) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes)); }
+
+inline __m256i splat(int c) { return _mm256_set1_epi8(static_cast<char>(c)); }
+
+// All-ones bytes where a <= c, unsigned.
+inline __m256i at_most(__m256i a, int c) { return _mm256_cmpeq_epi8(_mm256_min_epu8(a, splat(c)), a); }
+inline __m256i at_least(__m256i a, int c) { return _mm256_cmpeq_epi8(_mm256_max_epu8(a, splat(c)), a); }
+
+// Byte i + 1 at byte i (zero at the end) and byte i - 1 at byte i (zero first).
+inline __m256i next_bytes(__m256i v) { return _mm256_alignr_epi8(_mm256_permute2x128_si256(v, v, 0x81), v, 1); }
+inline __m256i previous_bytes(__m256i v) { return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 15); }
+
+inline __m256i load32(const unsigned char* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void store32(unsigned char* o, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v); }
+
+// How many bytes of the block are finished: all but a lead in the last
+// byte, which waits for its trail.
+inline unsigned finished(std::uint32_t leads) { return 32 - (leads >> 31); }
+
+// Shuffles for eight bytes at a time: for each mask of bytes, where each
+// output byte comes from. `insert` puts a free byte (index 0x80, which the
+// shuffle turns to zero) in front of each marked byte; `drop` leaves the
+// marked bytes out.
+struct GroupShuffles {
+  alignas(16) unsigned char insert[256][16];
+  alignas(16) unsigned char drop[256][16];
+};
+
+constexpr GroupShuffles make_group_shuffles() {
+  GroupShuffles t{};
+  for (int m = 0; m < 256; ++m) {
+    int in = 0, dr = 0;
+    for (int i = 0; i < 8; ++i) {
+      if (m >> i & 1) {
+        t.insert[m][in++] = 0x80;
+      } else {
+        t.drop[m][dr++] = static_cast<unsigned char>(i);
+      }
+      t.insert[m][in++] = static_cast<unsigned char>(i);
+    }
+    while (in < 16) t.insert[m][in++] = 0x80;
+    while (dr < 16) t.drop[m][dr++] = 0x80;
+  }
+  return t;
+}
+
+alignas(64) constexpr GroupShuffles kGroups = make_group_shuffles();
+
+inline __m128i load_shuffle(const unsigned char (&row)[16]) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(row));
+}
+
+// The eight bytes of group g (0..3) of w, in the low half.
+inline __m128i group(__m256i w, int g) {
+  const __m128i half = g < 2 ? _mm256_castsi256_si128(w) : _mm256_extracti128_si256(w, 1);
+  return g % 2 == 0 ? half : _mm_srli_si128(half, 8);
+}
+
+// Writes the 32 bytes of w to o with `mark` before each byte of `marked`,
+// the first `n` bytes counted; returns the bytes written for them.
+inline unsigned store_inserting(unsigned char* o, __m256i w, std::uint32_t marked, unsigned n, int mark) {
+  const std::uint32_t counted = n == 32 ? marked : marked & ((1u << n) - 1);
+  const __m128i free_index = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i mark_bytes = _mm_set1_epi8(static_cast<char>(mark));
+  for (int g = 0; g < 4; ++g) {
+    const unsigned m = marked >> (8 * g) & 0xFF;
+    const __m128i shuffle = load_shuffle(kGroups.insert[m]);
+    const __m128i out = _mm_or_si128(_mm_shuffle_epi8(group(w, g), shuffle),
+                                     _mm_and_si128(_mm_cmpeq_epi8(shuffle, free_index), mark_bytes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), out);
+    o += 8 + __builtin_popcount(m);
+  }
+  return n + static_cast<unsigned>(__builtin_popcount(counted));
+}
+
+// Writes the 32 bytes of w to o leaving out the bytes of `dropped`, the
+// first `n` bytes counted; returns the bytes written for them.
+inline unsigned store_dropping(unsigned char* o, __m256i w, std::uint32_t dropped, unsigned n) {
+  const std::uint32_t counted = n == 32 ? dropped : dropped & ((1u << n) - 1);
+  for (int g = 0; g < 4; ++g) {
+    const unsigned m = dropped >> (8 * g) & 0xFF;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(group(w, g), load_shuffle(kGroups.drop[m])));
+    o += 8 - __builtin_popcount(m);
+  }
+  return n - static_cast<unsigned>(__builtin_popcount(counted));
+}
+
+}  // namespace
+
+const unsigned char* sjis2euc_wide(const unsigned char* p, const unsigned char* const stop,
+                                   const unsigned char* const end, unsigned char*& o) {
+  while (p < stop && end - p >= 32) {
+    const __m256i v = load32(p);
+    // 0x80 and up but the katakana 0xA1..0xDF lead a pair.
+    const __m256i kana = _mm256_and_si256(at_least(v, 0xA1), at_most(v, 0xDF));
+    const std::uint32_t high = bits_of(v);
+    const std::uint32_t leads = lead_bits(high & ~bits_of(kana));
+    const std::uint32_t trails = leads << 1;
+    const std::uint32_t kana_bytes = bits_of(kana) & ~trails;
+    const unsigned n = finished(leads);
+
+    // As a lead: row = 2 * (lead - 0x70 or 0xB0), one less before a trail
+    // below 0x9F; as a trail: the cell. Both gain 0x80.
+    const __m256i low_lead = at_most(v, 0x9F);
+    const __m256i half_row = _mm256_sub_epi8(v, _mm256_sub_epi8(splat(0xB0), _mm256_and_si256(low_lead, splat(0x40))));
+    const __m256i odd_row = at_most(next_bytes(v), 0x9E);
+    const __m256i lead = _mm256_add_epi8(_mm256_add_epi8(_mm256_add_epi8(half_row, half_row), odd_row), splat(0x80));
+    const __m256i odd_cell = _mm256_add_epi8(splat(0x20), at_most(v, 0x7F));  // 0x1F or 0x20
+    const __m256i cell_offset = _mm256_blendv_epi8(splat(0x7E), odd_cell, at_most(v, 0x9E));
+    const __m256i trail = _mm256_add_epi8(_mm256_sub_epi8(v, cell_offset), splat(0x80));
+
+    const __m256i w = _mm256_blendv_epi8(_mm256_blendv_epi8(v, lead, bytes_of(leads)), trail, bytes_of(trails));
+    // A katakana byte keeps its value behind an added 0x8E.
+    if (kana_bytes == 0) {
+      store32(o, w);
+      o += n;
+    } else {
+      o += store_inserting(o, w, kana_bytes, n, 0x8E);
+    }
+    p += n;
+  }
+  return p;
+}
+
+const unsigned char* euc2sjis_wide(const unsigned char* p, const unsigned char* const stop,
+                                   const unsigned char* const end, unsigned char*& o) {
+  while (p < stop && end - p >= 32) {
+    const __m256i v = load32(p);
+    // 0x81..0xFE lead a pair; 0x80 and 0xFF stand alone.
+    const __m256i can_lead = _mm256_and_si256(at_least(v, 0x81), at_most(v, 0xFE));
+    const std::uint32_t all_leads = lead_bits(bits_of(can_lead));
+    // A 0x8E pair is its second byte as it is.
+    const std::uint32_t kana = all_leads & bits_of(_mm256_cmpeq_epi8(v, splat(0x8E)));
+    const std::uint32_t leads = all_leads & ~kana;
+    const std::uint32_t trails = leads << 1;
+    const unsigned n = finished(all_leads);
+
+    // Row and cell are the low seven bits. As a lead: (row + 1) / 2 + 0x70,
+    // or 0xB0 from row 0x5F; as a trail: cell + 0x7E after an even row,
+    // else cell + 0x1F up to 0x5F and cell + 0x20 past it.
+    const __m256i seven = splat(0x7F);
+    const __m256i row = _mm256_and_si256(v, seven);
+    const __m256i base = _mm256_sub_epi8(splat(0xB0), _mm256_and_si256(at_most(row, 0x5E), splat(0x40)));
+    const __m256i lead = _mm256_add_epi8(_mm256_avg_epu8(row, _mm256_setzero_si256()), base);
+    const __m256i cell = row;
+    const __m256i even_row = _mm256_cmpeq_epi8(_mm256_and_si256(previous_bytes(v), splat(1)), _mm256_setzero_si256());
+    const __m256i odd_add = _mm256_add_epi8(splat(0x20), at_most(cell, 0x5F));  // 0x1F or 0x20
+    const __m256i trail = _mm256_add_epi8(cell, _mm256_blendv_epi8(odd_add, splat(0x7E), even_row));
+
+    const __m256i w = _mm256_blendv_epi8(_mm256_blendv_epi8(v, lead, bytes_of(leads)), trail, bytes_of(trails));
+    if (kana == 0) {
+      store32(o, w);
+      o += n;
+    } else {
+      o += store_dropping(o, w, kana, n);
+    }
+    p += n;
+  }
+  return p;
+}
+
+#pragma GCC pop_options
+
+#else
+
+bool have_wide_kernels() { return false; }
+
+const unsigned char* sjis2euc_wide(const unsigned char* p, const unsigned char*, const unsigned char*,
+                                   unsigned char*&) {
+  return p;
+}
+const unsigned char* euc2sjis_wide(const unsigned char* p, const unsigned char*, const unsigned char*,
+                                   unsigned char*&) {
+  return p;
+}
+
+#endif
+
+}  // namespace jconvert_detail

@@ -1,0 +1,21 @@
+// 32-byte kernels for the character code conversions, for CPUs with AVX2.
+//
+// Each kernel converts whole 32-byte blocks of mixed text (ASCII, pairs,
+// their boundaries found with bit arithmetic instead of a branch a
+// character) from p, a character boundary, while 32 bytes remain before end
+// and p is short of stop, and returns where it stopped (a lead byte of the
+// last block waits for the next), having advanced o by what it wrote. o
+// needs room for twice the bytes converted plus 64.
+#pragma once
+
+namespace jconvert_detail {
+
+// Whether this CPU runs the kernels below. Cheap enough to ask once a call.
+bool have_wide_kernels();
+
+const unsigned char* sjis2euc_wide(const unsigned char* p, const unsigned char* stop, const unsigned char* end,
+                                   unsigned char*& o);
+const unsigned char* euc2sjis_wide(const unsigned char* p, const unsigned char* stop, const unsigned char* end,
+                                   unsigned char*& o);
+
+}  // namespace jconvert_detail
