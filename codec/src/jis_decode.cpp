@@ -3,6 +3,7 @@
 #include "byte_writer.h"
 #include "charcode_kernels.h"
 #include "jis_arith.h"
+#include "wide_kernels.h"
 
 namespace {
 
@@ -78,17 +79,25 @@ const unsigned char* sjis_stretch(const unsigned char* p, const unsigned char* s
   return p;
 }
 
+using WideDecoder = const unsigned char* (*)(const unsigned char* p, const unsigned char* stop,
+                                             const unsigned char* end, unsigned char*& o, bool& two_byte);
+
 // Walks the text, handling escape sequences. An escape sequence is always
 // three bytes; the byte right after one is taken as a character even if it
 // is ESC itself. Neither target is ever longer than the input.
 const unsigned char* decode_jis(const unsigned char* p, const unsigned char* const end, bool last, CodeState& state,
-                                ByteWriter& out, TwoByteStretch two_byte_stretch) {
+                                ByteWriter& out, TwoByteStretch two_byte_stretch, WideDecoder wide_decoder) {
+  const bool wide = have_wide_kernels();
   bool& two_byte = state.two_byte;
   bool& after_escape = state.after_escape;  // the current byte follows an escape sequence
   while (p < end) {
     const unsigned char* const stop = p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kBlock);
     unsigned char* o = out.room(static_cast<std::size_t>(stop - p) + kSlack);
     while (p < stop) {
+      if (wide && !after_escape) {
+        p = wide_decoder(p, stop, end, o, two_byte);
+        if (p >= stop) break;
+      }
       if (*p == ESC && !after_escape) {
         if (end - p < 3 && !last) {
           out.commit(o);
@@ -138,12 +147,12 @@ namespace jconvert_detail {
 
 const unsigned char* pass_jis2euc(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
                                   ByteWriter& out) {
-  return decode_jis(p, end, last, state, out, euc_stretch);
+  return decode_jis(p, end, last, state, out, euc_stretch, jis2euc_wide);
 }
 
 const unsigned char* pass_jis2sjis(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
                                    ByteWriter& out) {
-  return decode_jis(p, end, last, state, out, sjis_stretch);
+  return decode_jis(p, end, last, state, out, sjis_stretch, jis2sjis_wide);
 }
 
 }  // namespace jconvert_detail

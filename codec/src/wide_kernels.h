@@ -8,6 +8,10 @@
 // needs room for twice the bytes converted plus 64.
 #pragma once
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define JCONVERT_WIDE 1
+#endif
+
 namespace jconvert_detail {
 
 // Whether this CPU runs the kernels below. Cheap enough to ask once a call.
@@ -17,5 +21,14 @@ const unsigned char* sjis2euc_wide(const unsigned char* p, const unsigned char* 
                                    unsigned char*& o);
 const unsigned char* euc2sjis_wide(const unsigned char* p, const unsigned char* stop, const unsigned char* end,
                                    unsigned char*& o);
+
+// JIS to Shift_JIS and to EUC-JP from p, a character boundary that is not
+// right after an escape sequence, in the mode two_byte (updated by the
+// escape sequences passed). Stops in front of an escape sequence other than
+// ESC $ x and ESC ( x, or one followed by ESC.
+const unsigned char* jis2sjis_wide(const unsigned char* p, const unsigned char* stop, const unsigned char* end,
+                                   unsigned char*& o, bool& two_byte);
+const unsigned char* jis2euc_wide(const unsigned char* p, const unsigned char* stop, const unsigned char* end,
+                                  unsigned char*& o, bool& two_byte);
 
 }  // namespace jconvert_detail
