@@ -96,7 +96,8 @@ inline unsigned store_dropping(unsigned char* o, __m256i w, std::uint32_t droppe
 }  // namespace
 
 const unsigned char* sjis2euc_wide(const unsigned char* p, const unsigned char* const stop,
-                                   const unsigned char* const end, unsigned char*& o) {
+                                   const unsigned char* const end, unsigned char*& out) {
+  unsigned char* o = out;  // a local copy: stores through out could alias it
   while (p < stop && end - p >= 32) {
     const __m256i v = load32(p);
     // 0x80 and up but the katakana 0xA1..0xDF lead a pair.
@@ -127,11 +128,13 @@ const unsigned char* sjis2euc_wide(const unsigned char* p, const unsigned char* 
     }
     p += n;
   }
+  out = o;
   return p;
 }
 
 const unsigned char* euc2sjis_wide(const unsigned char* p, const unsigned char* const stop,
-                                   const unsigned char* const end, unsigned char*& o) {
+                                   const unsigned char* const end, unsigned char*& out) {
+  unsigned char* o = out;  // a local copy: stores through out could alias it
   while (p < stop && end - p >= 32) {
     const __m256i v = load32(p);
     // 0x81..0xFE lead a pair; 0x80 and 0xFF stand alone.
@@ -164,6 +167,7 @@ const unsigned char* euc2sjis_wide(const unsigned char* p, const unsigned char* 
     }
     p += n;
   }
+  out = o;
   return p;
 }
 

@@ -46,7 +46,10 @@ inline __m256i jis_bytes_to_euc(__m256i v) {
 // works byte by byte).
 template <__m256i (*two_byte_form)(__m256i), bool cell_escapes>
 const unsigned char* decode(const unsigned char* p, const unsigned char* const stop, const unsigned char* const end,
-                            unsigned char*& o, bool& two_byte) {
+                            unsigned char*& out, bool& mode) {
+  // Local copies: stores through out could otherwise alias them.
+  unsigned char* o = out;
+  bool two_byte = mode;
   // 35 bytes: an escape sequence and a block after it.
   while (p < stop && end - p >= 35) {
     if (*p == ESC) {
@@ -69,6 +72,8 @@ const unsigned char* decode(const unsigned char* p, const unsigned char* const s
     p += n;
     o += n;
   }
+  out = o;
+  mode = two_byte;
   return p;
 }
 
