@@ -34,6 +34,17 @@ const unsigned char* pass_euc2sjis(const unsigned char* p, const unsigned char* 
 const unsigned char* pass_sjis2euc(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
                                    ByteWriter& out);
 
+// The passes above that have 32-byte kernels, without them, as they run on
+// CPUs without AVX2; for the tests on CPUs with it.
+const unsigned char* pass_jis2euc_narrow(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
+                                         ByteWriter& out);
+const unsigned char* pass_jis2sjis_narrow(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
+                                          ByteWriter& out);
+const unsigned char* pass_euc2sjis_narrow(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
+                                          ByteWriter& out);
+const unsigned char* pass_sjis2euc_narrow(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
+                                          ByteWriter& out);
+
 // What ConvertJCode and StrictConvertJCode run from source to target: the
 // pass and its whole-string function, both nullptr where the text stays
 // unchanged.

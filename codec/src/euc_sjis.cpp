@@ -26,14 +26,13 @@ __m128i euc_pair_lanes(__m128i v) {
 
 namespace jconvert_detail {
 
-const unsigned char* pass_euc2sjis(const unsigned char* p, const unsigned char* const end, bool last, CodeState&,
-                                   ByteWriter& out) {
-  const bool wide = have_wide_kernels();
+template <bool wide>
+const unsigned char* euc2sjis_pass(const unsigned char* p, const unsigned char* const end, bool last, ByteWriter& out) {
   while (p < end) {
     const unsigned char* const stop = p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kBlock);
     unsigned char* o = out.room(static_cast<std::size_t>(stop - p) + 2 * kSlack);
     while (p < stop) {
-      if (wide) {
+      if constexpr (wide) {
         p = euc2sjis_wide(p, stop, end, o);
         if (p >= stop) break;
       }
@@ -83,14 +82,13 @@ const unsigned char* pass_euc2sjis(const unsigned char* p, const unsigned char* 
   return p;
 }
 
-const unsigned char* pass_sjis2euc(const unsigned char* p, const unsigned char* const end, bool last, CodeState&,
-                                   ByteWriter& out) {
-  const bool wide = have_wide_kernels();
+template <bool wide>
+const unsigned char* sjis2euc_pass(const unsigned char* p, const unsigned char* const end, bool last, ByteWriter& out) {
   while (p < end) {
     const unsigned char* const stop = p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kBlock);
     unsigned char* o = out.room(2 * static_cast<std::size_t>(stop - p) + 2 * kSlack);
     while (p < stop) {
-      if (wide) {
+      if constexpr (wide) {
         p = sjis2euc_wide(p, stop, end, o);
         if (p >= stop) break;
       }
@@ -136,6 +134,26 @@ const unsigned char* pass_sjis2euc(const unsigned char* p, const unsigned char* 
     out.commit(o);
   }
   return p;
+}
+
+const unsigned char* pass_euc2sjis(const unsigned char* p, const unsigned char* end, bool last, CodeState&,
+                                   ByteWriter& out) {
+  return have_wide_kernels() ? euc2sjis_pass<true>(p, end, last, out) : euc2sjis_pass<false>(p, end, last, out);
+}
+
+const unsigned char* pass_sjis2euc(const unsigned char* p, const unsigned char* end, bool last, CodeState&,
+                                   ByteWriter& out) {
+  return have_wide_kernels() ? sjis2euc_pass<true>(p, end, last, out) : sjis2euc_pass<false>(p, end, last, out);
+}
+
+const unsigned char* pass_euc2sjis_narrow(const unsigned char* p, const unsigned char* end, bool last, CodeState&,
+                                          ByteWriter& out) {
+  return euc2sjis_pass<false>(p, end, last, out);
+}
+
+const unsigned char* pass_sjis2euc_narrow(const unsigned char* p, const unsigned char* end, bool last, CodeState&,
+                                          ByteWriter& out) {
+  return sjis2euc_pass<false>(p, end, last, out);
 }
 
 }  // namespace jconvert_detail

@@ -85,16 +85,16 @@ using WideDecoder = const unsigned char* (*)(const unsigned char* p, const unsig
 // Walks the text, handling escape sequences. An escape sequence is always
 // three bytes; the byte right after one is taken as a character even if it
 // is ESC itself. Neither target is ever longer than the input.
+// wide_decoder: the 32-byte kernel to run where it can, or nullptr.
 const unsigned char* decode_jis(const unsigned char* p, const unsigned char* const end, bool last, CodeState& state,
                                 ByteWriter& out, TwoByteStretch two_byte_stretch, WideDecoder wide_decoder) {
-  const bool wide = have_wide_kernels();
   bool& two_byte = state.two_byte;
   bool& after_escape = state.after_escape;  // the current byte follows an escape sequence
   while (p < end) {
     const unsigned char* const stop = p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kBlock);
     unsigned char* o = out.room(static_cast<std::size_t>(stop - p) + kSlack);
     while (p < stop) {
-      if (wide && !after_escape) {
+      if (wide_decoder && !after_escape) {
         p = wide_decoder(p, stop, end, o, two_byte);
         if (p >= stop) break;
       }
@@ -147,12 +147,22 @@ namespace jconvert_detail {
 
 const unsigned char* pass_jis2euc(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
                                   ByteWriter& out) {
-  return decode_jis(p, end, last, state, out, euc_stretch, jis2euc_wide);
+  return decode_jis(p, end, last, state, out, euc_stretch, have_wide_kernels() ? jis2euc_wide : nullptr);
 }
 
 const unsigned char* pass_jis2sjis(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
                                    ByteWriter& out) {
-  return decode_jis(p, end, last, state, out, sjis_stretch, jis2sjis_wide);
+  return decode_jis(p, end, last, state, out, sjis_stretch, have_wide_kernels() ? jis2sjis_wide : nullptr);
+}
+
+const unsigned char* pass_jis2euc_narrow(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
+                                         ByteWriter& out) {
+  return decode_jis(p, end, last, state, out, euc_stretch, nullptr);
+}
+
+const unsigned char* pass_jis2sjis_narrow(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
+                                          ByteWriter& out) {
+  return decode_jis(p, end, last, state, out, sjis_stretch, nullptr);
 }
 
 }  // namespace jconvert_detail

@@ -1,7 +1,8 @@
 // The conversions against plain byte-at-a-time versions of the same rules
 // (tests/reference/, which the fuzz targets compare against too).
-// The codec converts stretches of pairs sixteen bytes at a time, uses tables
-// for the arithmetic and writes its output in blocks; these tests feed it
+// The codec converts 32-byte blocks of mixed text where the CPU has AVX2,
+// else stretches of pairs sixteen bytes at a time, uses tables for the
+// arithmetic and writes its output in blocks; these tests feed both forms
 // well-formed, malformed and random text, every pair value and block edges,
 // and expect exactly what the one-byte-at-a-time rules give.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "Jconvert.h"
 #include "byte_assert.h"
 #include "charcode_reference.h"
+#include "src/charcode_kernels.h"
 #include "text_generators.h"
 
 namespace {
@@ -27,11 +29,25 @@ struct Pair {
   Conversion reference;
 };
 
+// A conversion as it runs on a CPU without AVX2.
+template <jconvert_detail::CodePass pass>
+std::string narrow(const std::string& text) {
+  return jconvert_detail::run_whole(pass, text, 2 * text.size());
+}
+
 const std::vector<Pair>& conversions() {
+  using namespace jconvert_detail;
   static const std::vector<Pair> all = {
-      {"jis2euc", jis2euc, reference::jis2euc},       {"jis2sjis", jis2sjis, reference::jis2sjis},
-      {"euc2jis83", euc2jis83, reference::euc2jis83}, {"sjis2jis83", sjis2jis83, reference::sjis2jis83},
-      {"euc2sjis", euc2sjis, reference::euc2sjis},    {"sjis2euc", sjis2euc, reference::sjis2euc},
+      {"jis2euc", jis2euc, reference::jis2euc},
+      {"jis2sjis", jis2sjis, reference::jis2sjis},
+      {"euc2jis83", euc2jis83, reference::euc2jis83},
+      {"sjis2jis83", sjis2jis83, reference::sjis2jis83},
+      {"euc2sjis", euc2sjis, reference::euc2sjis},
+      {"sjis2euc", sjis2euc, reference::sjis2euc},
+      {"jis2euc, narrow", narrow<pass_jis2euc_narrow>, reference::jis2euc},
+      {"jis2sjis, narrow", narrow<pass_jis2sjis_narrow>, reference::jis2sjis},
+      {"euc2sjis, narrow", narrow<pass_euc2sjis_narrow>, reference::euc2sjis},
+      {"sjis2euc, narrow", narrow<pass_sjis2euc_narrow>, reference::sjis2euc},
   };
   return all;
 }
