@@ -17,8 +17,7 @@
 
 bool jconvert_detail::have_wide_kernels() { return __builtin_cpu_supports("avx2"); }
 
-#pragma GCC push_options
-#pragma GCC target("avx2,bmi")
+JCONVERT_WIDE_BEGIN
 
 #include "wide_simd.h"
 
@@ -173,7 +172,7 @@ const unsigned char* euc2sjis_wide(const unsigned char* p, const unsigned char* 
 
 }  // namespace jconvert_detail
 
-#pragma GCC pop_options
+JCONVERT_WIDE_END
 
 #else
 

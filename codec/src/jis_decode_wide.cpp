@@ -8,8 +8,7 @@
 
 #include <cstdint>
 
-#pragma GCC push_options
-#pragma GCC target("avx2,bmi")
+JCONVERT_WIDE_BEGIN
 
 #include "wide_simd.h"
 
@@ -91,7 +90,7 @@ const unsigned char* jis2euc_wide(const unsigned char* p, const unsigned char* s
 
 }  // namespace jconvert_detail
 
-#pragma GCC pop_options
+JCONVERT_WIDE_END
 
 #else
 

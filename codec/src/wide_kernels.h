@@ -10,6 +10,14 @@
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define JCONVERT_WIDE 1
+// Code between these is compiled for AVX2 whatever the build's target.
+#if defined(__clang__)
+#define JCONVERT_WIDE_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2,bmi\"))), apply_to = function)")
+#define JCONVERT_WIDE_END _Pragma("clang attribute pop")
+#else
+#define JCONVERT_WIDE_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,bmi\")")
+#define JCONVERT_WIDE_END _Pragma("GCC pop_options")
+#endif
 #endif
 
 namespace jconvert_detail {

@@ -1,5 +1,5 @@
-// Building blocks of the 32-byte kernels. Include it only where the AVX2
-// target is switched on (#pragma GCC target), after that pragma.
+// Building blocks of the 32-byte kernels. Include it only after
+// JCONVERT_WIDE_BEGIN, where the AVX2 target is switched on.
 #pragma once
 
 #include <immintrin.h>
