@@ -96,22 +96,23 @@ inline unsigned store_dropping(unsigned char* o, __m256i w, std::uint32_t droppe
 
 const unsigned char* sjis2euc_wide(const unsigned char* p, const unsigned char* const stop,
                                    const unsigned char* const end, unsigned char*& out) {
-  unsigned char* o = out;  // a local copy: stores through out could alias it
-  while (p < stop && end - p >= 32) {
+  unsigned char* o = out;   // a local copy: stores through out could alias it
+  std::uint32_t carry = 0;  // byte 0 is the trail of the last block's last byte
+  // 33 bytes: a lead in the last byte is converted with the byte after it.
+  while (p < stop && end - p >= 33) {
     const __m256i v = load32(p);
     // 0x80 and up but the katakana 0xA1..0xDF lead a pair.
-    const __m256i kana = _mm256_and_si256(at_least(v, 0xA1), at_most(v, 0xDF));
-    const std::uint32_t high = bits_of(v);
-    const std::uint32_t leads = lead_bits(high & ~bits_of(kana));
-    const std::uint32_t trails = leads << 1;
-    const std::uint32_t kana_bytes = bits_of(kana) & ~trails;
-    const unsigned n = finished(leads);
+    const std::uint32_t kana_range = bits_of(_mm256_and_si256(at_least(v, 0xA1), at_most(v, 0xDF)));
+    const std::uint32_t leads = lead_bits(bits_of(v) & ~kana_range & ~carry);
+    const std::uint32_t trails = (leads << 1) | carry;
+    const std::uint32_t kana = kana_range & ~trails;
+    carry = leads >> 31;
 
     // As a lead: row = 2 * (lead - 0x70 or 0xB0), one less before a trail
     // below 0x9F; as a trail: the cell. Both gain 0x80.
     const __m256i low_lead = at_most(v, 0x9F);
     const __m256i half_row = _mm256_sub_epi8(v, _mm256_sub_epi8(splat(0xB0), _mm256_and_si256(low_lead, splat(0x40))));
-    const __m256i odd_row = at_most(next_bytes(v), 0x9E);
+    const __m256i odd_row = at_most(load32(p + 1), 0x9E);
     const __m256i lead = _mm256_add_epi8(_mm256_add_epi8(_mm256_add_epi8(half_row, half_row), odd_row), splat(0x80));
     const __m256i odd_cell = _mm256_add_epi8(splat(0x20), at_most(v, 0x7F));  // 0x1F or 0x20
     const __m256i cell_offset = _mm256_blendv_epi8(splat(0x7E), odd_cell, at_most(v, 0x9E));
@@ -119,14 +120,17 @@ const unsigned char* sjis2euc_wide(const unsigned char* p, const unsigned char* 
 
     const __m256i w = _mm256_blendv_epi8(_mm256_blendv_epi8(v, lead, bytes_of(leads)), trail, bytes_of(trails));
     // A katakana byte keeps its value behind an added 0x8E.
-    if (kana_bytes == 0) {
+    if (kana == 0) {
       store32(o, w);
-      o += n;
+      o += 32;
     } else {
-      o += store_inserting(o, w, kana_bytes, n, 0x8E);
+      o += store_inserting(o, w, kana, 32, 0x8E);
     }
-    p += n;
+    p += 32;
   }
+  // A pair cut by the last block is left to the caller, from its lead.
+  p -= carry;
+  o -= carry;
   out = o;
   return p;
 }
@@ -134,16 +138,21 @@ const unsigned char* sjis2euc_wide(const unsigned char* p, const unsigned char* 
 const unsigned char* euc2sjis_wide(const unsigned char* p, const unsigned char* const stop,
                                    const unsigned char* const end, unsigned char*& out) {
   unsigned char* o = out;  // a local copy: stores through out could alias it
+  // Byte 0 is the trail of the last block's last byte, of a pair or of a
+  // katakana.
+  std::uint32_t carry_pair = 0, carry_kana = 0;
+  const unsigned char* const first = p;
   while (p < stop && end - p >= 32) {
     const __m256i v = load32(p);
     // 0x81..0xFE lead a pair; 0x80 and 0xFF stand alone.
     const __m256i can_lead = _mm256_and_si256(at_least(v, 0x81), at_most(v, 0xFE));
-    const std::uint32_t all_leads = lead_bits(bits_of(can_lead));
+    const std::uint32_t all_leads = lead_bits(bits_of(can_lead) & ~(carry_pair | carry_kana));
     // A 0x8E pair is its second byte as it is.
     const std::uint32_t kana = all_leads & bits_of(_mm256_cmpeq_epi8(v, splat(0x8E)));
     const std::uint32_t leads = all_leads & ~kana;
-    const std::uint32_t trails = leads << 1;
-    const unsigned n = finished(all_leads);
+    const std::uint32_t trails = (leads << 1) | carry_pair;
+    carry_pair = leads >> 31;
+    carry_kana = kana >> 31;
 
     // Row and cell are the low seven bits. As a lead: (row + 1) / 2 + 0x70,
     // or 0xB0 from row 0x5F; as a trail: cell + 0x7E after an even row,
@@ -153,19 +162,26 @@ const unsigned char* euc2sjis_wide(const unsigned char* p, const unsigned char* 
     const __m256i base = _mm256_sub_epi8(splat(0xB0), _mm256_and_si256(at_most(row, 0x5E), splat(0x40)));
     const __m256i lead = _mm256_add_epi8(_mm256_avg_epu8(row, _mm256_setzero_si256()), base);
     const __m256i cell = row;
-    const __m256i even_row = _mm256_cmpeq_epi8(_mm256_and_si256(previous_bytes(v), splat(1)), _mm256_setzero_si256());
+    // The byte before each (before the first block there is none to read,
+    // and its first byte is no trail).
+    const __m256i before = p == first ? previous_bytes(v) : load32(p - 1);
+    const __m256i even_row = _mm256_cmpeq_epi8(_mm256_and_si256(before, splat(1)), _mm256_setzero_si256());
     const __m256i odd_add = _mm256_add_epi8(splat(0x20), at_most(cell, 0x5F));  // 0x1F or 0x20
     const __m256i trail = _mm256_add_epi8(cell, _mm256_blendv_epi8(odd_add, splat(0x7E), even_row));
 
     const __m256i w = _mm256_blendv_epi8(_mm256_blendv_epi8(v, lead, bytes_of(leads)), trail, bytes_of(trails));
     if (kana == 0) {
       store32(o, w);
-      o += n;
+      o += 32;
     } else {
-      o += store_dropping(o, w, kana, n);
+      o += store_dropping(o, w, kana, 32);
     }
-    p += n;
+    p += 32;
   }
+  // A pair cut by the last block is left to the caller, from its lead
+  // (a katakana's lead wrote nothing).
+  p -= carry_pair | carry_kana;
+  o -= carry_pair;
   out = o;
   return p;
 }

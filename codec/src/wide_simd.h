@@ -37,16 +37,11 @@ inline __m256i splat(int c) { return _mm256_set1_epi8(static_cast<char>(c)); }
 inline __m256i at_most(__m256i a, int c) { return _mm256_cmpeq_epi8(_mm256_min_epu8(a, splat(c)), a); }
 inline __m256i at_least(__m256i a, int c) { return _mm256_cmpeq_epi8(_mm256_max_epu8(a, splat(c)), a); }
 
-// Byte i + 1 at byte i (zero at the end) and byte i - 1 at byte i (zero first).
-inline __m256i next_bytes(__m256i v) { return _mm256_alignr_epi8(_mm256_permute2x128_si256(v, v, 0x81), v, 1); }
+// Byte i - 1 at byte i (zero first).
 inline __m256i previous_bytes(__m256i v) { return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 15); }
 
 inline __m256i load32(const unsigned char* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 inline void store32(unsigned char* o, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v); }
-
-// How many bytes of the block are finished: all but a lead in the last
-// byte, which waits for its trail.
-inline unsigned finished(std::uint32_t leads) { return 32 - (leads >> 31); }
 
 }  // namespace
 }  // namespace jconvert_detail
