@@ -49,25 +49,20 @@ const unsigned char* decode(const unsigned char* p, const unsigned char* const s
   // Local copies: stores through out could otherwise alias them.
   unsigned char* o = out;
   bool two_byte = mode;
-  // 35 bytes: an escape sequence and a block after it.
+  // 35 bytes: an escape sequence and a block after it. The mode is not
+  // branched on: stretches of the two modes alternate.
   while (p < stop && end - p >= 35) {
     if (*p == ESC) {
-      if (p[1] == '$') {
-        two_byte = true;
-      } else if (p[1] == '(') {
-        two_byte = false;
-      } else {
-        break;
-      }
-      if (p[3] == ESC) break;
+      if ((p[1] != '$' && p[1] != '(') || p[3] == ESC) break;
+      two_byte = p[1] == '$';
       p += 3;
       continue;
     }
     const __m256i v = load32(p);
-    std::uint32_t escapes = bits_of(_mm256_cmpeq_epi8(v, splat(ESC)));
-    if (cell_escapes && two_byte) escapes &= 0x55555555u;
+    const std::uint32_t escapes =
+        bits_of(_mm256_cmpeq_epi8(v, splat(ESC))) & (cell_escapes && two_byte ? 0x55555555u : 0xFFFFFFFFu);
     const unsigned n = escapes ? static_cast<unsigned>(__builtin_ctz(escapes)) : 32;
-    store32(o, two_byte ? two_byte_form(v) : v);
+    store32(o, _mm256_blendv_epi8(v, two_byte_form(v), _mm256_set1_epi8(two_byte ? -1 : 0)));
     p += n;
     o += n;
   }
