@@ -49,15 +49,10 @@ const unsigned char* decode(const unsigned char* p, const unsigned char* const s
   // Local copies: stores through out could otherwise alias them.
   unsigned char* o = out;
   bool two_byte = mode;
-  // 35 bytes: an escape sequence and a block after it. The mode is not
-  // branched on: stretches of the two modes alternate.
+  // 35 bytes: an escape sequence and a block after it. A stretch and the
+  // escape sequence that ends it are one step, and the mode is not branched
+  // on: stretches of the two modes alternate.
   while (p < stop && end - p >= 35) {
-    if (*p == ESC) {
-      if ((p[1] != '$' && p[1] != '(') || p[3] == ESC) break;
-      two_byte = p[1] == '$';
-      p += 3;
-      continue;
-    }
     const __m256i v = load32(p);
     const std::uint32_t escapes =
         bits_of(_mm256_cmpeq_epi8(v, splat(ESC))) & (cell_escapes && two_byte ? 0x55555555u : 0xFFFFFFFFu);
@@ -65,6 +60,11 @@ const unsigned char* decode(const unsigned char* p, const unsigned char* const s
     store32(o, _mm256_blendv_epi8(v, two_byte_form(v), _mm256_set1_epi8(two_byte ? -1 : 0)));
     p += n;
     o += n;
+    if (n < 32) {
+      if (end - p < 35 || (p[1] != '$' && p[1] != '(') || p[3] == ESC) break;
+      two_byte = p[1] == '$';
+      p += 3;
+    }
   }
   out = o;
   mode = two_byte;
