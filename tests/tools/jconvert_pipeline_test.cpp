@@ -233,6 +233,41 @@ TEST(JconvertPipeline, EachPieceOfASlowInputIsWrittenBeforeTheNextArrives) {
   }
 }
 
+// Nothing is written until the end, so no output makes room for more
+// input: the reading must still go on to the last of many blocks.
+TEST(JconvertPipeline, AnInputThatSettlesNothingBeforeItsEndIsReadToTheEnd) {
+  std::string ambiguous;  // EUC-JP and Shift_JIS alike: never decided
+  while (ambiguous.size() < (std::size_t{2} << 20)) ambiguous += "\xA4\xA2\xA4\xA4 ";
+  const std::string sjis = sjis_lines(std::size_t{2} << 20);
+  const auto whole = [](const Stream& stream, const std::string& input) {
+    std::string out;
+    stream->Feed(input, out);
+    EXPECT_EQ(out, "") << "settles output early";
+    stream->Finish(out);
+    return out;
+  };
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {{"convert", "--to", "euc"}, ambiguous, whole(ConvertJCodeStream(JCODE_EUC), ambiguous)},
+      {{"guess"}, sjis, "JCODE_SJIS\n"},
+      {{"eol-guess"}, sjis, "RETCODE_CRLF\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const auto deadline = Clock::now() + kPatience;
+    const TempFile in(c.input), out(""), err("");
+    const Fd in_fd = open_or_throw(in.path(), O_RDONLY), out_fd = open_or_throw(out.path(), O_WRONLY),
+             err_fd = open_or_throw(err.path(), O_WRONLY);
+    Started j(c.args, in_fd.get(), out_fd.get(), err_fd.get());
+    EXPECT_EQ(j.exit_code(deadline), 0);
+    EXPECT_TRUE(file_content(out.path()) == c.expected);
+    EXPECT_EQ(file_content(err.path()), "");
+  }
+}
+
 // Its input stays open, so the reader is left waiting for more of it, or,
 // with more input than the queue holds, for room to put it in; the output
 // queue may be full too. None of them may outlast the failed write.

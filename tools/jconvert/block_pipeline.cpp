@@ -19,89 +19,26 @@
 namespace jconvert_cli {
 namespace {
 
-// Blocks queued each way: enough for the reader and the writer to work in
-// bursts of half of them while this thread converts the rest.
+// Blocks queued each way: enough for the input and output thread to read
+// several blocks in a row, or write them, while this thread converts.
 constexpr std::size_t kDepth = 4;
 
-// Slots passed in order from one producer thread to one consumer thread.
-// Each side works on its slot outside the lock: the producer's next slot is
-// never one the consumer holds.
-//
-// A producer that found every slot full is woken only once half of them are
-// free, and then fills them in one go. Woken for each slot, a reader that
-// keeps ahead of the conversion sleeps and wakes once a block, and the
-// scheduler tends to run it on the converting thread's core, one after the
-// other; the conversion then waits for every read.
+// A ring of kDepth slots. Whoever holds the lock moves head and count; the
+// slot being filled (the one after the last) or emptied (the head) is
+// worked on outside the lock by its one owner.
 template <typename Slot>
-class Handoff {
- public:
-  // Producer: the slot to fill next, once one is free; nullptr once stopped.
-  // Until it is published, the same slot again.
-  Slot* free_slot() {
-    std::unique_lock lock(mutex_);
-    not_full_.wait(lock, [&] { return stopped_ || count_ < kDepth; });
-    return stopped_ ? nullptr : &slots_[(head_ + count_) % kDepth];
-  }
-  // Producer: hands the slot from free_slot() on.
-  void publish() {
-    {
-      std::lock_guard lock(mutex_);
-      ++count_;
-    }
-    not_empty_.notify_one();
-  }
-  // Producer: nothing follows; error says why (0 for the end of the data).
-  void close(int error) {
-    {
-      std::lock_guard lock(mutex_);
-      closed_ = true;
-      error_ = error;
-    }
-    not_empty_.notify_one();
-  }
-  // Consumer: the oldest published slot; nullptr once stopped, or once it
-  // is closed and every slot taken.
-  Slot* next_slot() {
-    std::unique_lock lock(mutex_);
-    not_empty_.wait(lock, [&] { return stopped_ || count_ > 0 || closed_; });
-    return stopped_ || count_ == 0 ? nullptr : &slots_[head_];
-  }
-  // Consumer: gives the slot from next_slot() back.
-  void release() {
-    bool wake;
-    {
-      std::lock_guard lock(mutex_);
-      head_ = (head_ + 1) % kDepth;
-      --count_;
-      wake = count_ == kDepth / 2;
-    }
-    if (wake) not_full_.notify_one();
-  }
-  // Either side: ends the handoff, waking whoever waits on it.
-  void stop() {
-    {
-      std::lock_guard lock(mutex_);
-      stopped_ = true;
-    }
-    not_full_.notify_all();
-    not_empty_.notify_all();
-  }
-  // The error given to close(), once next_slot() has returned nullptr.
-  int error() {
-    std::lock_guard lock(mutex_);
-    return error_;
-  }
+struct Ring {
+  std::array<Slot, kDepth> slots;
+  std::size_t head = 0;
+  std::size_t count = 0;
 
- private:
-  std::mutex mutex_;
-  std::condition_variable not_full_;
-  std::condition_variable not_empty_;
-  std::array<Slot, kDepth> slots_;
-  std::size_t head_ = 0;
-  std::size_t count_ = 0;
-  bool closed_ = false;
-  bool stopped_ = false;
-  int error_ = 0;
+  bool full() const { return count == kDepth; }
+  Slot& front() { return slots[head]; }
+  Slot& next() { return slots[(head + count) % kDepth]; }
+  void pop() {
+    head = (head + 1) % kDepth;
+    --count;
+  }
 };
 
 struct InputBlock {
@@ -109,28 +46,37 @@ struct InputBlock {
   std::size_t size = 0;
 };
 
+// One thread does all the reading and writing, writing first, while the
+// calling thread converts: a core for each. A reader and a writer of their
+// own, both woken at each block, contend for the other core, and the
+// scheduler then often puts one of them on the converting thread's core,
+// where the conversion waits for it.
 class Pipeline {
  public:
   Pipeline(Input& input, std::size_t block_size) : input_(input), block_size_(block_size) {
-    // A reader waiting on a pipe or terminal would never see a stop flag:
-    // it waits in poll() on this pipe too.
-    if (::pipe2(wake_, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category());
+    // Waiting for input that may never come (a pipe, a terminal), the input
+    // and output thread waits in poll() on this pipe too, to be woken for
+    // output or to stop.
+    if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::system_error(errno, std::generic_category());
     try {
-      writer_ = std::thread([this] { write_loop(); });
-      reader_ = std::thread([this] { read_loop(); });
+      io_ = std::thread([this] { io_loop(); });
     } catch (...) {
-      stop();
-      if (writer_.joinable()) writer_.join();
       close_wake();
       throw;
     }
   }
 
-  // Joins on every way out, an exception from the converter included.
+  // Joins on every way out, an exception from the converter included; a
+  // write in progress still has to end by itself.
   ~Pipeline() {
-    stop();
-    if (reader_.joinable()) reader_.join();
-    if (writer_.joinable()) writer_.join();
+    if (io_.joinable()) {
+      {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        wake_io();
+      }
+      io_.join();
+    }
     close_wake();
   }
 
@@ -138,79 +84,117 @@ class Pipeline {
   Pipeline& operator=(const Pipeline&) = delete;
 
   PipelineResult run(StreamConverter& stream) {
-    bool complete = false;
+    std::unique_lock lock(mutex_);
     for (;;) {
-      InputBlock* in = blocks_.next_slot();
-      if (!in) {
-        complete = blocks_.error() == 0;
-        break;
-      }
-      std::string* out = results_.free_slot();
-      if (!out) break;
-      out->clear();
-      stream.Feed(std::string_view(in->bytes.get(), in->size), *out);
-      blocks_.release();
-      if (!out->empty()) results_.publish();
+      main_wait_.wait(lock, [&] { return stopped_ || blocks_.count > 0 || input_done_; });
+      if (stopped_ || blocks_.count == 0) break;
+      main_wait_.wait(lock, [&] { return stopped_ || !results_.full(); });
+      if (stopped_) break;
+      InputBlock& in = blocks_.front();
+      std::string& out = results_.next();
+      lock.unlock();
+      out.clear();
+      stream.Feed(std::string_view(in.bytes.get(), in.size), out);
+      lock.lock();
+      blocks_.pop();
+      if (!out.empty()) ++results_.count;
+      // Refilled in bursts once half is free, unless woken for output anyway.
+      if (!out.empty() || blocks_.count == kDepth / 2) wake_io();
     }
     // The rest in parts too: a decoder's zero bytes can be as long as its
     // input. Not after a failed read, which ends the output where it is.
-    for (bool done = !complete; !done;) {
-      std::string* out = results_.free_slot();
-      if (!out) break;
-      out->clear();
-      done = stream.FinishPart(*out, block_size_);
-      if (!out->empty()) results_.publish();
+    for (bool done = stopped_ || read_error_ != 0; !done;) {
+      main_wait_.wait(lock, [&] { return stopped_ || !results_.full(); });
+      if (stopped_) break;
+      std::string& out = results_.next();
+      lock.unlock();
+      out.clear();
+      done = stream.FinishPart(out, block_size_);
+      lock.lock();
+      if (!out.empty()) {
+        ++results_.count;
+        wake_io();
+      }
     }
-    results_.close(0);
-    writer_.join();
+    output_done_ = true;
+    wake_io();
+    lock.unlock();
+    io_.join();
     if (write_error_ != 0) return {PipelineResult::kWriteFailed, write_error_};
-    if (!complete) return {PipelineResult::kReadFailed, blocks_.error()};
+    if (read_error_ != 0) return {PipelineResult::kReadFailed, read_error_};
     return {};
   }
 
  private:
-  void read_loop() {
+  void io_loop() {
+    std::unique_lock lock(mutex_);
     for (;;) {
-      InputBlock* in = blocks_.free_slot();
-      if (!in || !wait_for_input()) return;
-      if (!in->bytes) in->bytes.reset(new char[block_size_]);
-      const long got = input_.read(in->bytes.get(), block_size_);
-      if (got <= 0) {
-        blocks_.close(got < 0 ? errno : 0);
+      if (stopped_) return;
+      if (results_.count > 0) {
+        std::string& out = results_.front();
+        lock.unlock();
+        const bool written = write_stdout(out);
+        const int error = errno;
+        lock.lock();
+        if (!written) {
+          write_error_ = error;
+          stopped_ = true;
+          main_wait_.notify_one();
+          return;
+        }
+        results_.pop();
+        main_wait_.notify_one();
+      } else if (output_done_) {
         return;
+      } else if (!input_done_ && !blocks_.full()) {
+        InputBlock& in = blocks_.next();
+        polling_ = true;
+        lock.unlock();
+        const bool ready = wait_for_input();
+        long got = 0;
+        int error = 0;
+        if (ready) {
+          if (!in.bytes) in.bytes.reset(new char[block_size_]);
+          got = input_.read(in.bytes.get(), block_size_);
+          error = errno;
+        }
+        lock.lock();
+        polling_ = false;
+        if (!ready) continue;
+        if (got > 0) {
+          in.size = static_cast<std::size_t>(got);
+          ++blocks_.count;
+        } else {
+          input_done_ = true;
+          read_error_ = got < 0 ? error : 0;
+        }
+        main_wait_.notify_one();
+      } else {
+        io_wait_.wait(lock);
       }
-      in->size = static_cast<std::size_t>(got);
-      blocks_.publish();
     }
   }
 
-  // Whether to read now: false once stopped. A regular file is always
-  // ready, so this only waits on a pipe, socket or terminal.
+  // Waits until the input can be read: true then, false when woken for
+  // output or to stop first. A regular file can always be read at once.
   bool wait_for_input() {
     pollfd fds[2] = {{input_.fd(), POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    for (;;) {
-      if (::poll(fds, 2, -1) >= 0) return fds[1].revents == 0;
-      if (errno != EINTR) return true;  // let read() block, or report
+    while (::poll(fds, 2, -1) < 0) {
+      if (errno != EINTR) return true;  // let read() wait, or report
     }
+    if (fds[1].revents == 0) return true;
+    char drain[64];
+    while (::read(wake_[0], drain, sizeof drain) > 0) {
+    }
+    return false;
   }
 
-  void write_loop() {
-    while (std::string* out = results_.next_slot()) {
-      if (!write_stdout(*out)) {
-        write_error_ = errno;
-        stop();
-        return;
-      }
-      results_.release();
-    }
-  }
-
-  void stop() {
-    blocks_.stop();
-    results_.stop();
-    if (wake_[1] >= 0) {
+  // With the lock held.
+  void wake_io() {
+    io_wait_.notify_one();
+    if (polling_) {
       const char byte = 0;
-      // Only the first byte matters: the pipe is never read.
+      // A full pipe wakes it as well.
       while (::write(wake_[1], &byte, 1) < 0 && errno == EINTR) {
       }
     }
@@ -226,11 +210,19 @@ class Pipeline {
   Input& input_;
   const std::size_t block_size_;
   int wake_[2] = {-1, -1};
-  Handoff<InputBlock> blocks_;
-  Handoff<std::string> results_;
-  int write_error_ = 0;  // set by the writer before it ends, read after join
-  std::thread reader_;
-  std::thread writer_;
+  std::thread io_;
+
+  std::mutex mutex_;
+  std::condition_variable main_wait_;  // for input, room for output, or a stop
+  std::condition_variable io_wait_;    // for output, room for input, or a stop
+  Ring<InputBlock> blocks_;
+  Ring<std::string> results_;
+  bool input_done_ = false;   // no more blocks will come
+  bool output_done_ = false;  // no more results will come
+  bool polling_ = false;      // the input and output thread waits in poll()
+  bool stopped_ = false;      // a write failed, or the pipeline is going
+  int read_error_ = 0;
+  int write_error_ = 0;
 };
 
 }  // namespace

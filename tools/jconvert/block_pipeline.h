@@ -1,7 +1,7 @@
-// Conversion of a whole input with reading and writing overlapped: a reader
-// thread reads blocks ahead, the calling thread converts them and a writer
-// thread writes the results in order. The converter itself only ever runs on
-// the calling thread.
+// Conversion of a whole input with its reading and writing overlapped: a
+// thread of their own reads blocks ahead and writes the results behind,
+// while the calling thread converts. The converter only ever runs on the
+// calling thread.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +23,7 @@ struct PipelineResult {
 // read's output is handed on at once, however short the read, so a slow pipe
 // still streams. A failed write stops the reading at once; after a failed
 // read the output of the blocks before it is still written, as a loop of
-// read, convert and write would have done. Throws std::system_error when a
+// read, convert and write would have done. Throws std::system_error when the
 // thread cannot be started.
 PipelineResult convert_in_blocks(Input& input, StreamConverter& stream, std::size_t block_size);
 
