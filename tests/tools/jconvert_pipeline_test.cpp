@@ -123,8 +123,8 @@ std::string file_content(const std::string& path) {
 }
 
 // jconvert on standard streams the test sets up itself, which run_process
-// cannot: an input kept open, an output into a file or a closed pipe. Killed
-// if still running when it goes.
+// cannot: an input kept open, an output into a file or a closed pipe, or a
+// stream not open at all (-1). Killed if still running when it goes.
 class Started {
  public:
   Started(const std::vector<std::string>& args, int in, int out, int err) {
@@ -136,9 +136,11 @@ class Started {
     ptrs.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in, 0);
-    posix_spawn_file_actions_adddup2(&actions, out, 1);
-    posix_spawn_file_actions_adddup2(&actions, err, 2);
+    const int streams[] = {in, out, err};
+    for (int n = 0; n < 3; ++n) {
+      if (streams[n] < 0) posix_spawn_file_actions_addclose(&actions, n);
+      else posix_spawn_file_actions_adddup2(&actions, streams[n], n);
+    }
     const int rc = ::posix_spawn(&pid_, ptrs[0], &actions, nullptr, ptrs.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error("cannot start jconvert");
@@ -345,6 +347,34 @@ TEST(JconvertPipeline, AFailedReadKeepsTheOutputOfAllReadBeforeIt) {
     EXPECT_TRUE(written == settled);
     const std::string named = c.file.empty() ? "standard input" : c.file;
     EXPECT_EQ(file_content(err.path()), "jconvert: cannot read " + named + ": " + std::strerror(c.error) + "\n");
+  }
+}
+
+// A descriptor jconvert opens for itself takes the lowest number free, that
+// of a closed standard stream too, where it must not be taken for it.
+TEST(JconvertPipeline, AClosedStandardStreamIsReportedAsClosed) {
+  const TempFile text(sjis_lines(1000));
+  const std::string closed = std::strerror(EBADF);
+  const struct {
+    bool input_open, output_open;
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {false, true, kSjisToEuc.args, "jconvert: cannot read standard input: " + closed + "\n"},
+      {true, false, kSjisToEuc.args, "jconvert: cannot write standard output: " + closed + "\n"},
+      {false, false, kSjisToEuc.args, "jconvert: cannot read standard input: " + closed + "\n"},
+      {false, false, {"guess", text.path()}, "jconvert: cannot write standard output: " + closed + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args) + (c.input_open ? "" : " <&-") + (c.output_open ? "" : " >&-"));
+    const auto deadline = Clock::now() + kPatience;
+    const TempFile out(""), err("");
+    const Fd in_fd = open_or_throw(text.path(), O_RDONLY), out_fd = open_or_throw(out.path(), O_WRONLY),
+             err_fd = open_or_throw(err.path(), O_WRONLY);
+    Started j(c.args, c.input_open ? in_fd.get() : -1, c.output_open ? out_fd.get() : -1, err_fd.get());
+    EXPECT_EQ(j.exit_code(deadline), 1);
+    EXPECT_EQ(file_content(err.path()), c.error);
+    EXPECT_EQ(file_content(out.path()), "");
   }
 }
 

@@ -58,6 +58,19 @@ class Pipeline {
     // and output thread waits in poll() on this pipe too, to be woken for
     // output or to stop.
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::system_error(errno, std::generic_category());
+    // A standard stream that was closed stays closed: its number must not
+    // name the pipe.
+    for (int& fd : wake_) {
+      if (fd > STDERR_FILENO) continue;
+      const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+      const int error = errno;
+      ::close(fd);
+      fd = moved;
+      if (moved < 0) {
+        close_wake();
+        throw std::system_error(error, std::generic_category());
+      }
+    }
     try {
       io_ = std::thread([this] { io_loop(); });
     } catch (...) {
