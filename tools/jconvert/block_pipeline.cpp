@@ -83,11 +83,9 @@ class Pipeline {
   // write in progress still has to end by itself.
   ~Pipeline() {
     if (io_.joinable()) {
-      {
-        std::lock_guard lock(mutex_);
-        stopped_ = true;
-        wake_io();
-      }
+      std::unique_lock lock(mutex_);
+      stopped_ = true;
+      wake_io(lock);
       io_.join();
     }
     close_wake();
@@ -112,7 +110,10 @@ class Pipeline {
       blocks_.pop();
       if (!out.empty()) ++results_.count;
       // Refilled in bursts once half is free, unless woken for output anyway.
-      if (!out.empty() || blocks_.count == kDepth / 2) wake_io();
+      if (!out.empty() || blocks_.count == kDepth / 2) {
+        wake_io(lock);
+        lock.lock();
+      }
     }
     // The rest in parts too: a decoder's zero bytes can be as long as its
     // input. Not after a failed read, which ends the output where it is.
@@ -126,12 +127,12 @@ class Pipeline {
       lock.lock();
       if (!out.empty()) {
         ++results_.count;
-        wake_io();
+        wake_io(lock);
+        lock.lock();
       }
     }
     output_done_ = true;
-    wake_io();
-    lock.unlock();
+    wake_io(lock);
     io_.join();
     if (write_error_ != 0) return {PipelineResult::kWriteFailed, write_error_};
     if (read_error_ != 0) return {PipelineResult::kReadFailed, read_error_};
@@ -152,11 +153,14 @@ class Pipeline {
         if (!written) {
           write_error_ = error;
           stopped_ = true;
+          lock.unlock();
           main_wait_.notify_one();
           return;
         }
         results_.pop();
+        lock.unlock();
         main_wait_.notify_one();
+        lock.lock();
       } else if (output_done_) {
         return;
       } else if (!input_done_ && !blocks_.full()) {
@@ -181,7 +185,9 @@ class Pipeline {
           input_done_ = true;
           read_error_ = got < 0 ? error : 0;
         }
+        lock.unlock();
         main_wait_.notify_one();
+        lock.lock();
       } else {
         io_wait_.wait(lock);
       }
@@ -202,10 +208,14 @@ class Pipeline {
     return false;
   }
 
-  // With the lock held.
-  void wake_io() {
+  // Called with the lock held, and lets it go first: woken under the lock,
+  // the thread would only wait for it again, and on a shared core be
+  // switched to and from once more.
+  void wake_io(std::unique_lock<std::mutex>& lock) {
+    const bool polling = polling_;
+    lock.unlock();
     io_wait_.notify_one();
-    if (polling_) {
+    if (polling) {
       const char byte = 0;
       // A full pipe wakes it as well.
       while (::write(wake_[1], &byte, 1) < 0 && errno == EINTR) {
