@@ -10,9 +10,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "Jconvert.h"
+#include "block_pipeline.h"
 #include "file_io.h"
 
 namespace jconvert_cli {
@@ -301,39 +303,33 @@ Invocation parse(int argc, char** argv) {
 // the same for any input, and a block still fits the cache.
 constexpr std::size_t kBlockSize = std::size_t{128} << 10;
 
-int write_failed() {
-  // A reader that went away ends the filter quietly (where SIGPIPE does not
-  // end it first).
-  if (errno != EPIPE) std::fprintf(stderr, "jconvert: cannot write standard output: %s\n", std::strerror(errno));
-  return 1;
-}
-
 // Runs stream over the file ("" for standard input) onto standard output.
 int convert(StreamConverter& stream, const std::string& file) {
-  const auto read_failed = [&] {
+  const auto read_failed = [&](int error) {
     std::fprintf(stderr, "jconvert: cannot read %s: %s\n", file.empty() ? "standard input" : file.c_str(),
-                 std::strerror(errno));
+                 std::strerror(error));
     return 1;
   };
   Input input(file);
-  if (!input.ok()) return read_failed();
-  const std::unique_ptr<char[]> block(new char[kBlockSize]);
-  std::string out;
-  for (;;) {
-    const long got = input.read(block.get(), kBlockSize);
-    if (got < 0) return read_failed();
-    if (got == 0) break;
-    out.clear();
-    stream.Feed(std::string_view(block.get(), static_cast<std::size_t>(got)), out);
-    if (!write_stdout(out)) return write_failed();
+  if (!input.ok()) return read_failed(errno);
+  PipelineResult result;
+  try {
+    result = convert_in_blocks(input, stream, kBlockSize);
+  } catch (const std::system_error& e) {  // no thread or pipe to be had
+    std::fprintf(stderr, "jconvert: cannot start: %s\n", e.code().message().c_str());
+    return 1;
   }
-  // The rest in parts too: a decoder's zero bytes can be as long as its input.
-  for (bool done = false; !done;) {
-    out.clear();
-    done = stream.FinishPart(out, kBlockSize);
-    if (!write_stdout(out)) return write_failed();
+  switch (result.status) {
+    case PipelineResult::kDone: return 0;
+    case PipelineResult::kReadFailed: return read_failed(result.error);
+    case PipelineResult::kWriteFailed:
+      // A reader that went away ends the filter quietly (where SIGPIPE does
+      // not end it first).
+      if (result.error != EPIPE)
+        std::fprintf(stderr, "jconvert: cannot write standard output: %s\n", std::strerror(result.error));
+      return 1;
   }
-  return 0;
+  return 1;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ class Input {
   Input& operator=(const Input&) = delete;
 
   bool ok() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
   // The next up to size bytes into buffer: how many (0 at the end), or -1
   // with errno set.
   long read(char* buffer, std::size_t size);
