@@ -163,6 +163,14 @@ class StreamConverter {
     Finish(out);
     return true;
   }
+  // A new converter for the rest of the text, when this one holds nothing
+  // and nothing fed so far changes how the rest converts (as with the code
+  // conversions after a line end, outside a JIS two-byte run): for any
+  // further pieces it appends exactly what this one would. nullptr when
+  // that is not so, or not known. Lets a caller convert the parts of a text
+  // after such points side by side. Safe to call from several threads at
+  // once while nothing is fed.
+  virtual std::unique_ptr<StreamConverter> RestartHere() const { return nullptr; }
 };
 
 // ConvertJCode; reads STRICT_CHECK_LEN when made.

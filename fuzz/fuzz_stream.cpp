@@ -1,11 +1,13 @@
 // Every streaming converter against its whole-string function: any text,
-// cut into pieces of any sizes, gives the same bytes.
+// cut into pieces of any sizes, gives the same bytes, also when the
+// converter is replaced after a piece by the one RestartHere offers.
 //
 // Input: converter (byte, an index into tests/reference/stream_cases.h),
 // STRICT_CHECK_LEN (int16, little endian; -32768 and 32767 stand for the
 // int32 extremes), four piece sizes (a byte each, 0 feeds an empty piece;
 // the last repeats to the end; the first plus one is also the most that
-// each FinishPart call is asked for), text.
+// each FinishPart call is asked for; its low bit also says whether to take
+// the restarts), text.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -31,12 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string expected = c.whole(text);
   // Each piece in a buffer of its own, so a read past its end is caught.
   std::string actual;
-  const std::unique_ptr<StreamConverter> stream = c.make();
+  std::unique_ptr<StreamConverter> stream = c.make();
+  const bool restart = sizes[0] & 1;
   std::size_t at = 0;
   for (std::size_t k = 0; at < text.size() && k < text.size() + 4; ++k) {
     const std::size_t n = std::min(sizes[std::min<std::size_t>(k, 3)], text.size() - at);
     const fuzz::GuardedText piece(reinterpret_cast<const std::uint8_t*>(text.data()) + at, n);
     stream->Feed(piece.str(), actual);
+    if (restart) {
+      if (std::unique_ptr<StreamConverter> fresh = stream->RestartHere()) stream = std::move(fresh);
+    }
     at += n;
   }
   const fuzz::GuardedText rest(reinterpret_cast<const std::uint8_t*>(text.data()) + at, text.size() - at);

@@ -47,6 +47,14 @@ class CarryStream final : public StreamConverter {
 
   void Finish(std::string& out) override { FinishPart(out, SIZE_MAX); }
 
+  // A pass whose state is that of a new one says so with at_rest().
+  std::unique_ptr<StreamConverter> RestartHere() const override {
+    if constexpr (requires { pass_.at_rest(); }) {
+      if (carry_.empty() && !finished_ && pass_.at_rest()) return std::make_unique<CarryStream>(pass_);
+    }
+    return nullptr;
+  }
+
   // A pass may leave zero bytes due after the last piece (put_zeros).
   bool FinishPart(std::string& out, std::size_t most) override {
     if (!finished_) {

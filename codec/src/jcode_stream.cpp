@@ -88,12 +88,28 @@ class NoOutput final : public StreamConverter {
  public:
   void Feed(std::string_view, std::string&) override {}
   void Finish(std::string&) override {}
+  std::unique_ptr<StreamConverter> RestartHere() const override { return std::make_unique<NoOutput>(); }
 };
 
 class Unchanged final : public StreamConverter {
  public:
   void Feed(std::string_view piece, std::string& out) override { out.append(piece); }
   void Finish(std::string&) override {}
+  std::unique_ptr<StreamConverter> RestartHere() const override { return std::make_unique<Unchanged>(); }
+};
+
+// A code pass with its state, for CarryStream.
+struct CodeStreamPass {
+  CodePass pass;
+  CodeState state;
+
+  const unsigned char* operator()(const unsigned char* p, const unsigned char* end, bool last, std::string& out) {
+    ByteWriter writer(out, static_cast<std::size_t>(end - p) + kSlack);
+    const unsigned char* stopped = pass(p, end, last, state, writer);
+    writer.finish();
+    return stopped;
+  }
+  bool at_rest() const { return !state.two_byte && !state.after_escape; }
 };
 
 class DetectThenConvert final : public StreamConverter {
@@ -110,6 +126,9 @@ class DetectThenConvert final : public StreamConverter {
     if (!then_) start(detection_.finish(), out);
     then_->Finish(out);
   }
+
+  // Once decided, the rest is the chosen conversion's.
+  std::unique_ptr<StreamConverter> RestartHere() const override { return then_ ? then_->RestartHere() : nullptr; }
 
  private:
   void start(int source, std::string& out) {
@@ -132,13 +151,7 @@ std::unique_ptr<StreamConverter> StrictConvertJCodeStream(int source, int target
   if (gives_empty(source, target)) return std::make_unique<NoOutput>();
   const CodePass pass = code_conversion(source, target).pass;
   if (!pass) return std::make_unique<Unchanged>();
-  return make_carry_stream([pass, state = CodeState{}](const unsigned char* p, const unsigned char* end, bool last,
-                                                       std::string& out) mutable {
-    ByteWriter writer(out, static_cast<std::size_t>(end - p) + kSlack);
-    const unsigned char* stopped = pass(p, end, last, state, writer);
-    writer.finish();
-    return stopped;
-  });
+  return make_carry_stream(CodeStreamPass{pass, {}});
 }
 
 std::unique_ptr<StreamConverter> ConvertJCodeStream(int target) { return std::make_unique<DetectThenConvert>(target); }

@@ -144,6 +144,87 @@ TEST(Streams, MatchTheWholeStringResultForLargerPieces) {
   }
 }
 
+// A converter replaced, wherever it offers, by the one RestartHere gives
+// continues exactly. The code conversions from a known code must offer it
+// on text with line ends: a jconvert that converts the parts after them
+// side by side depends on that.
+TEST(Streams, RestartedConvertersContinueExactly) {
+  std::mt19937 rng(44);
+  const std::vector<StreamCase> cases = stream_cases::all();
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (const auto& [name, generator] : all_generators()) texts.push_back({name, generate(generator, rng, 3000)});
+  // Lines of each code kind, each ended by a line end.
+  for (const auto& [name, generator] : text_generators::generators()) {
+    std::string lines;
+    while (lines.size() < 3000) {
+      const std::size_t end = lines.size() + 1 + draw(rng) % 60;
+      while (lines.size() < end) generator(rng, lines);
+      lines += draw(rng) % 4 ? "\n" : "\r\n";
+    }
+    texts.push_back({std::string(name) + " lines", lines});
+  }
+  for (const StreamCase& c : cases) {
+    int restarts = 0;
+    for (const auto& [what, text] : texts) {
+      const std::string expected = c.whole(text);
+      for (std::size_t size : {1, 2, 3, 7, 64, 301}) {
+        const std::string actual = stream_cases::streamed(c, text, {size}, &restarts);
+        if (actual != expected) {
+          ADD_FAILURE() << c.name << " on " << what << ", restarted after pieces of " << size;
+          ASSERT_BYTES_EQ(actual, expected);
+        }
+      }
+    }
+    const bool code_known = c.name.starts_with("StrictConvertJCode ") && !c.name.starts_with("StrictConvertJCode 7 ") &&
+                            !c.name.starts_with("StrictConvertJCode -1 ");
+    if (code_known) {
+      EXPECT_GT(restarts, 1000) << c.name;
+    }
+  }
+}
+
+// Where a converter can and cannot be restarted: never inside a character,
+// an escape sequence, a JIS two-byte run or a katakana that a sound mark may
+// follow, nor before the code is known or after the end.
+TEST(Streams, RestartOnlyWhereNothingCarriesOver) {
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<StreamConverter>()> make;
+    std::string fed;
+    bool restarts;
+  };
+  const auto strict = [](int source, int target) { return [=] { return StrictConvertJCodeStream(source, target); }; };
+  const std::vector<Case> cases = {
+      {"Shift_JIS pair then LF", strict(JCODE_SJIS, JCODE_EUC), "\x82\xA0\n", true},
+      {"Shift_JIS lead byte", strict(JCODE_SJIS, JCODE_EUC), "a\x82", false},
+      {"EUC-JP lead byte", strict(JCODE_EUC, JCODE_SJIS), "\xA4\xA2\xA4", false},
+      {"JIS back in ASCII", strict(JCODE_JIS83, JCODE_SJIS), "\x1B$B$\"\x1B(B\n", true},
+      {"JIS two-byte run", strict(JCODE_JIS83, JCODE_EUC), "\x1B$B$\"\n", false},
+      {"JIS two-byte run to Shift_JIS", strict(JCODE_JIS83, JCODE_SJIS), "\x1B$B$\"$\"\n\n", false},
+      {"JIS right after an escape", strict(JCODE_JIS83, JCODE_SJIS), "ab\x1B(B", false},
+      {"JIS escape cut", strict(JCODE_JIS83, JCODE_EUC), "ab\x1B$", false},
+      {"to JIS after a line end", strict(JCODE_SJIS, JCODE_JIS83), "\x82\xA0\r\n", true},
+      {"to JIS after a pair", strict(JCODE_EUC, JCODE_JIS83), "\xA4\xA2", false},
+      {"to JIS after a katakana", strict(JCODE_SJIS, JCODE_JIS83), "\n\xB6", false},
+      {"code unchanged", strict(JCODE_SJIS, JCODE_SJIS), "\x82", true},
+      {"detection undecided", [] { return ConvertJCodeStream(JCODE_SJIS); }, "abc\n", false},
+      {"detection decided", [] { return ConvertJCodeStream(JCODE_SJIS); },
+       "\x1B$B$\"\x1B(B\n" + std::string(600, 'a') + "\n", true},
+      {"Base64 encoder", [] { return EncodeBase64Stream(""); }, "abc", false},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<StreamConverter> stream = c.make();
+    std::string out;
+    stream->Feed(c.fed, out);
+    EXPECT_EQ(stream->RestartHere() != nullptr, c.restarts) << c.what;
+  }
+  const std::unique_ptr<StreamConverter> finished = StrictConvertJCodeStream(JCODE_SJIS, JCODE_EUC);
+  std::string out;
+  finished->Feed("abc\n", out);
+  finished->Finish(out);
+  EXPECT_EQ(finished->RestartHere(), nullptr);
+}
+
 // Restores STRICT_CHECK_LEN, which the detection cases below change.
 struct StrictCheckLen {
   std::int32_t saved = STRICT_CHECK_LEN;

@@ -86,13 +86,24 @@ inline std::vector<StreamCase> all() {
 
 // The converter's output for text fed in pieces of the given sizes in turn,
 // the last size repeated to the end (a size of 0 feeds an empty piece).
-inline std::string streamed(const StreamCase& c, const std::string& text, const std::vector<std::size_t>& sizes) {
+// With restarts given, the converter is replaced by the one RestartHere
+// offers after each piece, and the replacements are counted there.
+inline std::string streamed(const StreamCase& c, const std::string& text, const std::vector<std::size_t>& sizes,
+                            int* restarts = nullptr) {
   std::string out;
-  const std::unique_ptr<StreamConverter> stream = c.make();
+  std::unique_ptr<StreamConverter> stream = c.make();
+  const auto take_restart = [&] {
+    if (!restarts) return;
+    if (std::unique_ptr<StreamConverter> fresh = stream->RestartHere()) {
+      stream = std::move(fresh);
+      ++*restarts;
+    }
+  };
   std::size_t at = 0;
   for (std::size_t k = 0; at < text.size(); ++k) {
     const std::size_t n = std::min(sizes[std::min(k, sizes.size() - 1)], text.size() - at);
     stream->Feed(std::string_view(text).substr(at, n), out);
+    take_restart();
     at += n;
     if (n == 0 && k >= sizes.size()) break;  // only empty pieces left
   }
