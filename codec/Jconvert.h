@@ -167,9 +167,10 @@ class StreamConverter {
   // and nothing fed so far changes how the rest converts (as with the code
   // conversions after a line end, outside a JIS two-byte run): for any
   // further pieces it appends exactly what this one would. nullptr when
-  // that is not so, or not known. Lets a caller convert the parts of a text
-  // after such points side by side. Safe to call from several threads at
-  // once while nothing is fed.
+  // that is not so, or not known. The converters it gives at any such points
+  // of one text are alike, so one, kept unfed, can stand in for the others:
+  // a caller may convert the parts of a text after such points side by side.
+  // Safe to call from several threads at once while nothing is fed.
   virtual std::unique_ptr<StreamConverter> RestartHere() const { return nullptr; }
 };
 

@@ -1,6 +1,6 @@
 // Every streaming converter against its whole-string function: any text,
 // cut into pieces of any sizes, gives the same bytes, also when the
-// converter is replaced after a piece by the one RestartHere offers.
+// converter is replaced after a piece where RestartHere offers a new one.
 //
 // Input: converter (byte, an index into tests/reference/stream_cases.h),
 // STRICT_CHECK_LEN (int16, little endian; -32768 and 32767 stand for the
@@ -35,13 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string actual;
   std::unique_ptr<StreamConverter> stream = c.make();
   const bool restart = sizes[0] & 1;
+  std::unique_ptr<StreamConverter> first;
   std::size_t at = 0;
   for (std::size_t k = 0; at < text.size() && k < text.size() + 4; ++k) {
     const std::size_t n = std::min(sizes[std::min<std::size_t>(k, 3)], text.size() - at);
     const fuzz::GuardedText piece(reinterpret_cast<const std::uint8_t*>(text.data()) + at, n);
     stream->Feed(piece.str(), actual);
-    if (restart) {
-      if (std::unique_ptr<StreamConverter> fresh = stream->RestartHere()) stream = std::move(fresh);
+    if (restart && stream->RestartHere()) {
+      // The first converter offered stands in for all later ones.
+      if (!first) first = stream->RestartHere();
+      stream = first->RestartHere();
     }
     at += n;
   }

@@ -86,18 +86,22 @@ inline std::vector<StreamCase> all() {
 
 // The converter's output for text fed in pieces of the given sizes in turn,
 // the last size repeated to the end (a size of 0 feeds an empty piece).
-// With restarts given, the converter is replaced by the one RestartHere
-// offers after each piece, and the replacements are counted there.
+// With restarts given, the converter is replaced after each piece where
+// RestartHere offers a new one, and the replacements are counted there. The
+// replacements all come from the first one offered, kept unfed: any point's
+// must stand in for any other's.
 inline std::string streamed(const StreamCase& c, const std::string& text, const std::vector<std::size_t>& sizes,
                             int* restarts = nullptr) {
   std::string out;
   std::unique_ptr<StreamConverter> stream = c.make();
+  std::unique_ptr<StreamConverter> first;
   const auto take_restart = [&] {
     if (!restarts) return;
-    if (std::unique_ptr<StreamConverter> fresh = stream->RestartHere()) {
-      stream = std::move(fresh);
-      ++*restarts;
-    }
+    std::unique_ptr<StreamConverter> here = stream->RestartHere();
+    if (!here) return;
+    if (!first) first = std::move(here);
+    stream = first->RestartHere();
+    ++*restarts;
   };
   std::size_t at = 0;
   for (std::size_t k = 0; at < text.size(); ++k) {

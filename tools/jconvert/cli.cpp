@@ -16,6 +16,7 @@
 #include "Jconvert.h"
 #include "block_pipeline.h"
 #include "file_io.h"
+#include "segment_workers.h"
 
 namespace jconvert_cli {
 namespace {
@@ -34,6 +35,9 @@ struct Command {
   // Checks the option values (throwing UsageError) and returns the
   // converter to run over the input, so no input is read for a bad call.
   std::function<Stream(const Options&)> prepare;
+  // Whether its converter can usually be restarted after a line end, so
+  // that a file's segments are worth converting side by side.
+  bool restarts_after_line_ends = false;
 };
 
 // Reads the whole input, then writes the one line that describes it.
@@ -179,7 +183,8 @@ const std::vector<Command>& commands() {
          const int to = jcode_option(o, "--to");
          if (o.count("--from")) return StrictConvertJCodeStream(jcode_option(o, "--from"), to);
          return ConvertJCodeStream(to);
-       }},
+       },
+       true},
       {"eol-guess",
        "eol-guess [FILE]              print the detected line-end convention",
        {},
@@ -303,8 +308,10 @@ Invocation parse(int argc, char** argv) {
 // the same for any input, and a block still fits the cache.
 constexpr std::size_t kBlockSize = std::size_t{128} << 10;
 
-// Runs stream over the file ("" for standard input) onto standard output.
-int convert(StreamConverter& stream, const std::string& file) {
+// Runs stream over the file ("" for standard input) onto standard output:
+// a regular file in segments side by side where the converter allows it and
+// there are processors for it, anything else in blocks as they come.
+int convert(StreamConverter& stream, const std::string& file, bool restarts_after_line_ends) {
   const auto read_failed = [&](int error) {
     std::fprintf(stderr, "jconvert: cannot read %s: %s\n", file.empty() ? "standard input" : file.c_str(),
                  std::strerror(error));
@@ -314,7 +321,9 @@ int convert(StreamConverter& stream, const std::string& file) {
   if (!input.ok()) return read_failed(errno);
   PipelineResult result;
   try {
-    result = convert_in_blocks(input, stream, kBlockSize);
+    const unsigned threads = restarts_after_line_ends && input.regular() ? segment_threads() : 1;
+    result = threads >= 2 ? convert_in_segments(input, stream, kBlockSize, threads)
+                          : convert_in_blocks(input, stream, kBlockSize);
   } catch (const std::system_error& e) {  // no thread or pipe to be had
     std::fprintf(stderr, "jconvert: cannot start: %s\n", e.code().message().c_str());
     return 1;
@@ -348,7 +357,7 @@ int run(int argc, char** argv) {
       STRICT_CHECK_LEN = *n;
     }
     const Stream stream = inv.command->prepare(inv.options);
-    return convert(*stream, inv.file);
+    return convert(*stream, inv.file, inv.command->restarts_after_line_ends);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "jconvert: %s\n", e.message.c_str());
     return 2;

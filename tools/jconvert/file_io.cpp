@@ -1,6 +1,7 @@
 #include "file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,11 @@ Input::Input(const std::string& path)
 
 Input::~Input() {
   if (owned_ && fd_ >= 0) ::close(fd_);
+}
+
+bool Input::regular() const {
+  struct stat st;
+  return ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 long Input::read(char* buffer, std::size_t size) {

@@ -17,6 +17,8 @@ class Input {
 
   bool ok() const { return fd_ >= 0; }
   int fd() const { return fd_; }
+  // Whether it is a regular file, which can always be read at once.
+  bool regular() const;
   // The next up to size bytes into buffer: how many (0 at the end), or -1
   // with errno set.
   long read(char* buffer, std::size_t size);

@@ -1,0 +1,33 @@
+// Conversion of a regular file by several threads at once, for conversions
+// that can start afresh after a line end (StreamConverter::RestartHere).
+//
+// The file is read in turn, a block at a time; each block, less what
+// follows its last line end, makes a segment, and the threads take the
+// segments by turns. A thread converts its segment with a new converter
+// while the segments before it are still being converted, and keeps that
+// output only if the converter that ended the segment before could indeed
+// have been restarted there; otherwise that converter converts the segment
+// again. The outputs are written in turn. So the output is always the one
+// converter run over the whole file would give.
+#pragma once
+
+#include <cstddef>
+
+#include "block_pipeline.h"
+#include "file_io.h"
+
+class StreamConverter;
+
+namespace jconvert_cli {
+
+// How many threads convert_in_segments would use here: one per processor
+// this process may run on, at most four; below two it is not worth it.
+unsigned segment_threads();
+
+// Runs stream over input (a regular file) onto standard output with
+// threads threads (at least two), reading blocks of block_size. Ends, and
+// reports, like convert_in_blocks. Throws std::system_error when a thread
+// cannot be started, and rethrows what a converter throws.
+PipelineResult convert_in_segments(Input& input, StreamConverter& stream, std::size_t block_size, unsigned threads);
+
+}  // namespace jconvert_cli

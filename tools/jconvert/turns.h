@@ -1,0 +1,83 @@
+// Counters that threads take turns by: a thread waits until a counter
+// reaches its number, does its part, and moves the counter on.
+//
+// A waiting thread first spins for a short while before it sleeps: the
+// turns come every few tens of microseconds, and a thread put to sleep and
+// woken by another processor costs about as much again (more in a virtual
+// machine, where an idle processor is halted). The spin is bounded, so a
+// thread that has to wait long, or shares its processor, soon sleeps.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace jconvert_cli {
+
+class Turns {
+ public:
+  using Counter = std::atomic<std::uint32_t>;
+
+  // Waits until counter reaches turn, or until stop(): false then.
+  bool wait_for(const Counter& counter, std::uint32_t turn) {
+    const auto ready = [&] { return stopped_.load() || counter.load() == turn; };
+    if (!spin(ready)) {
+      std::unique_lock lock(mutex_);
+      ++sleepers_;
+      changed_.wait(lock, ready);
+      --sleepers_;
+    }
+    return !stopped_.load();
+  }
+
+  void advance(Counter& counter, std::uint32_t turn) {
+    counter.store(turn);
+    wake();
+  }
+
+  // Ends every wait, now and later.
+  void stop() {
+    stopped_.store(true);
+    wake();
+  }
+
+  bool stopped() const { return stopped_.load(); }
+
+ private:
+  static constexpr std::chrono::microseconds kSpin{50};
+
+  template <typename Ready>
+  static bool spin(const Ready& ready) {
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    for (unsigned i = 1;; ++i) {
+      if (ready()) return true;
+      pause();
+      if (i % 64 == 0 && std::chrono::steady_clock::now() > until) return false;
+    }
+  }
+
+  static void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+
+  // A sleeper counts itself before it looks at the counter, and a mover
+  // moves the counter before it looks for sleepers: one of them sees the
+  // other. The lock then keeps the wake from falling between a sleeper's
+  // look and its sleep.
+  void wake() {
+    if (sleepers_.load() == 0) return;
+    { const std::lock_guard lock(mutex_); }
+    changed_.notify_all();
+  }
+
+  std::atomic<bool> stopped_{false};
+  std::atomic<int> sleepers_{0};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+};
+
+}  // namespace jconvert_cli
