@@ -240,7 +240,7 @@ const std::vector<Command>& commands() {
 
 void print_usage(std::FILE* to) {
   std::fputs(
-      "usage: jconvert [--strict-check-len N] COMMAND [OPTIONS] [FILE]\n"
+      "usage: jconvert [--strict-check-len N] [--threads N] COMMAND [OPTIONS] [FILE]\n"
       "Reads FILE (or standard input) as bytes and writes the result to standard output.\n\n"
       "commands:\n",
       to);
@@ -249,7 +249,9 @@ void print_usage(std::FILE* to) {
   std::fputs(
       "\nCODE: ascii, binary, jis (= jis83), jis78, euc, sjis, euc-or-sjis, or an integer\n"
       "EOL:  none, crlf, cr, lf, or an integer\n"
-      "--strict-check-len N  bytes scanned for binary data before detection (default 512)\n",
+      "--strict-check-len N  bytes scanned for binary data before detection (default 512)\n"
+      "--threads N           threads converting the parts of a file side by side (1 to 16;\n"
+      "                      default: one per processor, at most 4)\n",
       to);
 }
 
@@ -258,6 +260,7 @@ struct Invocation {
   Options options;
   std::string file;
   bool help = false;
+  unsigned threads = 0;  // 0: as many as are worth it here
 };
 
 Invocation parse(int argc, char** argv) {
@@ -276,7 +279,7 @@ Invocation parse(int argc, char** argv) {
         value = name.substr(eq + 1);
         name.resize(eq);
       }
-      const bool global = name == "--strict-check-len";
+      const bool global = name == "--strict-check-len" || name == "--threads";
       bool known = global;
       if (inv.command) {
         for (std::string_view o : inv.command->options) known = known || o == name;
@@ -309,9 +312,10 @@ Invocation parse(int argc, char** argv) {
 constexpr std::size_t kBlockSize = std::size_t{128} << 10;
 
 // Runs stream over the file ("" for standard input) onto standard output:
-// a regular file in segments side by side where the converter allows it and
-// there are processors for it, anything else in blocks as they come.
-int convert(StreamConverter& stream, const std::string& file, bool restarts_after_line_ends) {
+// a regular file in segments side by side, on threads threads (0: one per
+// processor), where the converter allows it; anything else in blocks as
+// they come.
+int convert(StreamConverter& stream, const std::string& file, bool restarts_after_line_ends, unsigned threads) {
   const auto read_failed = [&](int error) {
     std::fprintf(stderr, "jconvert: cannot read %s: %s\n", file.empty() ? "standard input" : file.c_str(),
                  std::strerror(error));
@@ -321,7 +325,8 @@ int convert(StreamConverter& stream, const std::string& file, bool restarts_afte
   if (!input.ok()) return read_failed(errno);
   PipelineResult result;
   try {
-    const unsigned threads = restarts_after_line_ends && input.regular() ? segment_threads() : 1;
+    if (!restarts_after_line_ends || !input.regular()) threads = 1;
+    if (threads == 0) threads = segment_threads();
     result = threads >= 2 ? convert_in_segments(input, stream, kBlockSize, threads)
                           : convert_in_blocks(input, stream, kBlockSize);
   } catch (const std::system_error& e) {  // no thread or pipe to be had
@@ -356,8 +361,13 @@ int run(int argc, char** argv) {
       if (!n) throw UsageError{"invalid value for --strict-check-len: '" + it->second + "'"};
       STRICT_CHECK_LEN = *n;
     }
+    if (auto it = inv.options.find("--threads"); it != inv.options.end()) {
+      auto n = parse_int(it->second);
+      if (!n || *n < 1 || *n > 16) throw UsageError{"invalid value for --threads: '" + it->second + "'"};
+      inv.threads = static_cast<unsigned>(*n);
+    }
     const Stream stream = inv.command->prepare(inv.options);
-    return convert(*stream, inv.file, inv.command->restarts_after_line_ends);
+    return convert(*stream, inv.file, inv.command->restarts_after_line_ends, inv.threads);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "jconvert: %s\n", e.message.c_str());
     return 2;

@@ -23,7 +23,14 @@ class Turns {
   // Waits until counter reaches turn, or until stop(): false then.
   bool wait_for(const Counter& counter, std::uint32_t turn) {
     const auto ready = [&] { return stopped_.load() || counter.load() == turn; };
-    if (!spin(ready)) {
+    bool spun = false;
+    if (unspun_.load(std::memory_order_relaxed) > 0) {
+      unspun_.fetch_sub(1, std::memory_order_relaxed);
+    } else {
+      spun = spin(ready);
+      if (!spun) unspun_.store(kUnspunAfterMiss, std::memory_order_relaxed);
+    }
+    if (!spun && !ready()) {
       std::unique_lock lock(mutex_);
       ++sleepers_;
       changed_.wait(lock, ready);
@@ -47,6 +54,7 @@ class Turns {
 
  private:
   static constexpr std::chrono::microseconds kSpin{50};
+  static const int kUnspunAfterMiss = 16;
 
   template <typename Ready>
   static bool spin(const Ready& ready) {
@@ -75,6 +83,7 @@ class Turns {
   }
 
   std::atomic<bool> stopped_{false};
+  std::atomic<int> unspun_{0};  // waits left that sleep at once, after a spin that came to nothing
   std::atomic<int> sleepers_{0};
   std::mutex mutex_;
   std::condition_variable changed_;
