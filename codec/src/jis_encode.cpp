@@ -95,10 +95,11 @@ const unsigned char* euc_block(const unsigned char* p, const unsigned char* stop
       p += out.ascii(p, end);
       continue;
     }
-    // A katakana looks up to three bytes ahead for its sound mark.
-    if (end - p < 4 && !last) return p;
     // A lead byte with nothing after it has no 7-bit form: it is dropped.
-    if (p + 1 == end) return end;
+    if (p + 1 == end) return last ? end : p;
+    // A katakana looks up to three bytes ahead for its sound mark: held
+    // while those that could still make one are to come.
+    if (c == 0x8E && !last && (end - p < 3 || (p[2] == 0x8E && end - p < 4))) return p;
     out.enter_two_byte();
 #if defined(JCONVERT_SIMD)
     if (end - p >= 16) {
