@@ -165,7 +165,8 @@ class StreamConverter {
   }
   // A new converter for the rest of the text, when this one holds nothing
   // and nothing fed so far changes how the rest converts (as with the code
-  // conversions after a line end, outside a JIS two-byte run): for any
+  // conversions after a line end, outside a JIS two-byte run, and the Base64
+  // and UU encoders after a whole line's bytes): for any
   // further pieces it appends exactly what this one would. nullptr when
   // that is not so, or not known. The converters it gives at any such points
   // of one text are alike, so one, kept unfed, can stand in for the others:

@@ -92,6 +92,8 @@ class EncodePass {
     out.resize(static_cast<std::size_t>(o - out.data()));
     return p;
   }
+  // At the start of a line, as at the start of the text.
+  bool at_rest() const { return column_ == 0; }
 
  private:
   std::string line_break_;

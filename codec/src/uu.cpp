@@ -128,6 +128,8 @@ class EncodePass {
     out.resize(static_cast<std::size_t>(o - out.data()));
     return p;
   }
+  // Whole lines only: nothing but the bytes carried over is kept.
+  bool at_rest() const { return true; }
 
  private:
   std::string line_break_;

@@ -146,8 +146,9 @@ TEST(Streams, MatchTheWholeStringResultForLargerPieces) {
 
 // A converter replaced, wherever it offers, by the one RestartHere gives
 // continues exactly. The code conversions from a known code must offer it
-// on text with line ends: a jconvert that converts the parts after them
-// side by side depends on that.
+// often on text with line ends, and the Base64 and UU encoders after whole
+// lines: jconvert converts the parts of a file after such points side by
+// side.
 TEST(Streams, RestartedConvertersContinueExactly) {
   std::mt19937 rng(44);
   const std::vector<StreamCase> cases = stream_cases::all();
@@ -179,6 +180,9 @@ TEST(Streams, RestartedConvertersContinueExactly) {
                             !c.name.starts_with("StrictConvertJCode -1 ");
     if (code_known) {
       EXPECT_GT(restarts, 1000) << c.name;
+    }
+    if (c.name.starts_with("EncodeBase64R") || c.name.starts_with("EncodeUU")) {
+      EXPECT_GT(restarts, 100) << c.name;
     }
   }
 }
@@ -213,7 +217,13 @@ TEST(Streams, RestartOnlyWhereNothingCarriesOver) {
       {"detection undecided", [] { return ConvertJCodeStream(JCODE_SJIS); }, "abc\n", false},
       {"detection decided", [] { return ConvertJCodeStream(JCODE_SJIS); },
        "\x1B$B$\"\x1B(B\n" + std::string(600, 'a') + "\n", true},
-      {"Base64 encoder", [] { return EncodeBase64Stream(""); }, "abc", false},
+      {"Base64 encoder after a line's bytes", [] { return EncodeBase64Stream("\r\n"); }, std::string(57, 'a'), true},
+      {"Base64 encoder within a line", [] { return EncodeBase64Stream("\r\n"); }, std::string(60, 'a'), false},
+      {"Base64 encoder within a group", [] { return EncodeBase64Stream(""); }, "abcd", false},
+      {"Base64 encoder without line breaks", [] { return EncodeBase64Stream(""); }, "abc", true},
+      {"UU encoder after a line's bytes", [] { return EncodeUUStream("\n"); }, std::string(90, 'a'), true},
+      {"UU encoder within a line", [] { return EncodeUUStream("\n"); }, std::string(46, 'a'), false},
+      {"BinHex encoder", [] { return EncodeBinHexStream("\n"); }, std::string(64, 'a'), false},
   };
   for (const Case& c : cases) {
     const std::unique_ptr<StreamConverter> stream = c.make();

@@ -1,9 +1,10 @@
 // jconvert converts a regular file's segments side by side: each thread
-// guesses that the conversion is at rest after the last line end of the
-// segment before, and converts it again where it was not. Whatever the
-// text, the output must be the whole-string result: texts here are at rest
-// at every line end, at none, at some, or have no line end to cut at, and
-// run on more threads than this machine may have processors.
+// guesses that the conversion is at rest after the last line end (or whole
+// line of an encoding) of the segment before, and converts it again where
+// it was not. Whatever the text, the output must be the whole-string
+// result: texts here are at rest at every line end, at none, at some, or
+// have no line end to cut at, and run on more threads than this machine
+// may have processors.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -84,6 +85,20 @@ Conversion detected(const char* to, int target) {
   return {{"convert", "--to", to}, [=](const std::string& t) { return ConvertJCode(t, target); }};
 }
 
+std::vector<Conversion> encodings() {
+  return {{{"base64-encode"}, [](const std::string& t) { return EncodeBase64R(t, ""); }},
+          {{"base64-encode", "--line-break", "\\r\\n"}, [](const std::string& t) { return EncodeBase64R(t, "\r\n"); }},
+          {{"uu-encode"}, [](const std::string& t) { return EncodeUU(t, "\r\n"); }},
+          {{"uu-encode", "--line-break", "\\n"}, [](const std::string& t) { return EncodeUU(t, "\n"); }}};
+}
+
+std::string random_bytes(std::size_t size) {
+  std::mt19937 rng(9);
+  std::string bytes;
+  while (bytes.size() < size) bytes += static_cast<char>(rng());
+  return bytes;
+}
+
 struct Case {
   const char* what;
   std::string text;
@@ -125,6 +140,9 @@ std::vector<Case> cases() {
        {strict("sjis", JCODE_SJIS, "jis", JCODE_JIS83)}},
       {"a lead byte before each line end", lead_before_lf, {strict("sjis", JCODE_SJIS, "euc", JCODE_EUC)}},
       {"empty", "", {strict("sjis", JCODE_SJIS, "jis", JCODE_JIS83)}},
+      {"random bytes", random_bytes((700 << 10) + 5), encodings()},
+      {"random bytes, one block", random_bytes(kBlock), encodings()},
+      {"no bytes", "", encodings()},
       {"a lone lead byte at the end", "abc\x82", {strict("sjis", JCODE_SJIS, "euc", JCODE_EUC)}},
       {"a long file ending in a lone lead byte", sjis + "\x82", {strict("sjis", JCODE_SJIS, "euc", JCODE_EUC)}},
       {"one line end", "\n", {strict("sjis", JCODE_SJIS, "jis", JCODE_JIS83)}},

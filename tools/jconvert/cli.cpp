@@ -35,9 +35,9 @@ struct Command {
   // Checks the option values (throwing UsageError) and returns the
   // converter to run over the input, so no input is read for a bad call.
   std::function<Stream(const Options&)> prepare;
-  // Whether its converter can usually be restarted after a line end, so
-  // that a file's segments are worth converting side by side.
-  bool restarts_after_line_ends = false;
+  // Where its converter can usually be restarted, for the options given, so
+  // that a file's segments are worth converting side by side; none if not.
+  std::function<std::optional<SegmentCut>(const Options&)> segments = [](const Options&) { return std::nullopt; };
 };
 
 // Reads the whole input, then writes the one line that describes it.
@@ -184,7 +184,7 @@ const std::vector<Command>& commands() {
          if (o.count("--from")) return StrictConvertJCodeStream(jcode_option(o, "--from"), to);
          return ConvertJCodeStream(to);
        },
-       true},
+       [](const Options&) -> std::optional<SegmentCut> { return SegmentCut{}; }},
       {"eol-guess",
        "eol-guess [FILE]              print the detected line-end convention",
        {},
@@ -201,7 +201,11 @@ const std::vector<Command>& commands() {
       {"base64-encode",
        "base64-encode [--line-break TEXT] [FILE]  Base64; lines of 76 ended by TEXT (\\r \\n \\t \\\\ \\xHH)",
        {"--line-break"},
-       [](const Options& o) -> Stream { return EncodeBase64Stream(line_break_option(o, "")); }},
+       [](const Options& o) -> Stream { return EncodeBase64Stream(line_break_option(o, "")); },
+       // Whole lines of 57 bytes, or whole groups of 3 where there are no lines.
+       [](const Options& o) -> std::optional<SegmentCut> {
+         return SegmentCut{line_break_option(o, "").empty() ? 3u : 57u};
+       }},
       {"base64-decode",
        "base64-decode [FILE]          decode Base64",
        {},
@@ -221,7 +225,8 @@ const std::vector<Command>& commands() {
       {"uu-encode",
        "uu-encode [--line-break TEXT] [FILE]  uuencoded body lines (TEXT default \\r\\n)",
        {"--line-break"},
-       [](const Options& o) -> Stream { return EncodeUUStream(line_break_option(o, "\r\n")); }},
+       [](const Options& o) -> Stream { return EncodeUUStream(line_break_option(o, "\r\n")); },
+       [](const Options&) -> std::optional<SegmentCut> { return SegmentCut{45}; }},
       {"uu-decode",
        "uu-decode [FILE]              decode uuencoded body lines",
        {},
@@ -315,7 +320,7 @@ constexpr std::size_t kBlockSize = std::size_t{128} << 10;
 // a regular file in segments side by side, on threads threads (0: one per
 // processor), where the converter allows it; anything else in blocks as
 // they come.
-int convert(StreamConverter& stream, const std::string& file, bool restarts_after_line_ends, unsigned threads) {
+int convert(StreamConverter& stream, const std::string& file, std::optional<SegmentCut> segments, unsigned threads) {
   const auto read_failed = [&](int error) {
     std::fprintf(stderr, "jconvert: cannot read %s: %s\n", file.empty() ? "standard input" : file.c_str(),
                  std::strerror(error));
@@ -325,9 +330,9 @@ int convert(StreamConverter& stream, const std::string& file, bool restarts_afte
   if (!input.ok()) return read_failed(errno);
   PipelineResult result;
   try {
-    if (!restarts_after_line_ends || !input.regular()) threads = 1;
+    if (!segments || !input.regular()) threads = 1;
     if (threads == 0) threads = segment_threads();
-    result = threads >= 2 ? convert_in_segments(input, stream, kBlockSize, threads)
+    result = threads >= 2 ? convert_in_segments(input, stream, kBlockSize, threads, *segments)
                           : convert_in_blocks(input, stream, kBlockSize);
   } catch (const std::system_error& e) {  // no thread or pipe to be had
     std::fprintf(stderr, "jconvert: cannot start: %s\n", e.code().message().c_str());
@@ -367,7 +372,7 @@ int run(int argc, char** argv) {
       inv.threads = static_cast<unsigned>(*n);
     }
     const Stream stream = inv.command->prepare(inv.options);
-    return convert(*stream, inv.file, inv.command->restarts_after_line_ends, inv.threads);
+    return convert(*stream, inv.file, inv.command->segments(inv.options), inv.threads);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "jconvert: %s\n", e.message.c_str());
     return 2;

@@ -23,13 +23,18 @@ namespace {
 
 // A segment ends after the last line end in this many bytes before the end
 // of its block; a block without one there is not cut, and the converter
-// then rarely is at rest at its end.
+// then rarely is at rest at its end. Units are smaller.
 constexpr std::size_t kTailMost = 4096;
 
 class Segments {
  public:
-  Segments(Input& input, StreamConverter& stream, std::size_t block_size, unsigned threads)
-      : input_(input), block_size_(block_size), threads_(threads), chain_(&stream), fresh_(stream.RestartHere()) {
+  Segments(Input& input, StreamConverter& stream, std::size_t block_size, unsigned threads, SegmentCut cut)
+      : input_(input),
+        block_size_(block_size),
+        threads_(threads),
+        cut_(cut),
+        chain_(&stream),
+        fresh_(stream.RestartHere()) {
     carry_.reserve(kTailMost);
     fresh_ready_.store(fresh_.get());
   }
@@ -142,16 +147,25 @@ class Segments {
       return {begin, static_cast<std::size_t>(block - begin)};
     }
     char* const end = block + got;
-    const std::size_t tail = std::min<std::size_t>(static_cast<std::size_t>(end - begin), kTailMost);
-    void* const line_end = ::memrchr(end - tail, '\n', tail);
-    char* const cut = line_end ? static_cast<char*>(line_end) + 1 : end;
+    char* const cut = cut_at(begin, end);
     carry_.assign(cut, static_cast<std::size_t>(end - cut));
     return {begin, static_cast<std::size_t>(cut - begin)};
+  }
+
+  // Where the segment from begin to end stops; the rest, less than
+  // kTailMost bytes, goes in front of the next.
+  char* cut_at(char* begin, char* end) const {
+    const std::size_t size = static_cast<std::size_t>(end - begin);
+    if (cut_.unit > 0) return begin + (cut_.unit < kTailMost ? size - size % cut_.unit : size);
+    const std::size_t tail = std::min(size, kTailMost);
+    void* const line_end = ::memrchr(end - tail, '\n', tail);
+    return line_end ? static_cast<char*>(line_end) + 1 : end;
   }
 
   Input& input_;
   const std::size_t block_size_;
   const unsigned threads_;
+  const SegmentCut cut_;
   Turns turns_;
   Turns::Counter read_turn_{0};
   Turns::Counter chain_turn_{0};
@@ -184,8 +198,9 @@ unsigned segment_threads() {
   return static_cast<unsigned>(std::min(CPU_COUNT(&cpus), 4));
 }
 
-PipelineResult convert_in_segments(Input& input, StreamConverter& stream, std::size_t block_size, unsigned threads) {
-  Segments segments(input, stream, block_size, threads);
+PipelineResult convert_in_segments(Input& input, StreamConverter& stream, std::size_t block_size, unsigned threads,
+                                   SegmentCut cut) {
+  Segments segments(input, stream, block_size, threads, cut);
   return segments.run();
 }
 
