@@ -77,6 +77,9 @@ TEST(JconvertCli, UsageErrorsExitTwoWithOneLine) {
       {"guess", "a", "b"},
       {"eol", "--to", "crlf", "--from", "lfcr"},
       {"--strict-check-len", "x", "guess"},
+      {"--threads", "0", "convert", "--to", "euc"},
+      {"--threads", "17", "convert", "--to", "euc"},
+      {"--threads=two", "convert", "--to", "euc"},
       {"guess", "--to", "euc"},  // not an option of guess
   };
   for (const auto& args : cases) {

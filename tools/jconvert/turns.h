@@ -4,8 +4,10 @@
 // A waiting thread first spins for a short while before it sleeps: the
 // turns come every few tens of microseconds, and a thread put to sleep and
 // woken by another processor costs about as much again (more in a virtual
-// machine, where an idle processor is halted). The spin is bounded, so a
-// thread that has to wait long, or shares its processor, soon sleeps.
+// machine, where an idle processor is halted). The spin is bounded, and
+// after one that comes to nothing the next few waits sleep at once: where
+// the threads share a processor (a busy machine, a container's quota) the
+// one spinning would only keep the one it waits for from running.
 #pragma once
 
 #include <atomic>
@@ -50,11 +52,9 @@ class Turns {
     wake();
   }
 
-  bool stopped() const { return stopped_.load(); }
-
  private:
   static constexpr std::chrono::microseconds kSpin{50};
-  static const int kUnspunAfterMiss = 16;
+  static constexpr int kUnspunAfterMiss = 16;
 
   template <typename Ready>
   static bool spin(const Ready& ready) {
