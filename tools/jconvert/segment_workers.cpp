@@ -42,13 +42,13 @@ class Segments {
   PipelineResult run() {
     std::vector<std::thread> others;
     try {
-      for (unsigned t = 1; t < threads_; ++t) others.emplace_back([this, t] { work(t); });
+      for (unsigned t = 1; t < threads_; ++t) others.emplace_back([this] { work(); });
     } catch (...) {
       turns_.stop();
       for (std::thread& other : others) other.join();
       throw;
     }
-    work(0);
+    work();
     for (std::thread& other : others) other.join();
     if (failure_) std::rethrow_exception(failure_);
     if (write_error_ != 0) return {PipelineResult::kWriteFailed, write_error_};
@@ -64,11 +64,11 @@ class Segments {
     std::unique_ptr<StreamConverter> guess;  // the new converter, kept if it was right
   };
 
-  void work(unsigned t) {
+  void work() {
     try {
       Worker worker;
       worker.block.reset(new char[kTailMost + block_size_]);
-      for (std::uint32_t s = t; take_segment(worker, s); s += threads_) {
+      while (take_segment(worker)) {
       }
     } catch (...) {
       {
@@ -79,17 +79,19 @@ class Segments {
     }
   }
 
-  // Reads, converts and writes segment s; false once there is nothing more
-  // to do.
-  bool take_segment(Worker& w, std::uint32_t s) {
-    if (!turns_.wait_for(read_turn_, s)) return false;
+  // Reads the next segment, converts it and writes it in its turn; false
+  // once there is nothing more to do. Whichever thread is free reads next,
+  // so one that is kept from running holds up no reading.
+  bool take_segment(Worker& w) {
+    if (!turns_.enter(reading_)) return false;
+    const std::uint32_t s = next_++;
     if (s > last_) {  // the input ended in a segment before
-      turns_.advance(read_turn_, s + 1);
+      turns_.leave(reading_);
       return false;
     }
     const std::string_view segment = read_segment(w, s);
     const bool last = s == last_;
-    turns_.advance(read_turn_, s + 1);
+    turns_.leave(reading_);
 
     // Converted ahead by a new converter, in case the one before ends at
     // rest; the first ready to be restarted has been kept for that.
@@ -167,12 +169,13 @@ class Segments {
   const unsigned threads_;
   const SegmentCut cut_;
   Turns turns_;
-  Turns::Counter read_turn_{0};
+  std::atomic<bool> reading_{false};
   Turns::Counter chain_turn_{0};
   Turns::Counter write_turn_{0};
 
-  // The holder of the read turn's.
-  std::string carry_;  // what followed the last line end of the block before
+  // The reading thread's.
+  std::uint32_t next_ = 0;  // the segment read next
+  std::string carry_;       // what followed the last line end of the block before
   std::uint32_t last_ = UINT32_MAX;
   int read_error_ = 0;
 

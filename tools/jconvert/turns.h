@@ -1,5 +1,6 @@
 // Counters that threads take turns by: a thread waits until a counter
-// reaches its number, does its part, and moves the counter on.
+// reaches its number, does its part, and moves the counter on. And parts
+// that one thread at a time may be in, in any order.
 //
 // A waiting thread first spins for a short while before it sleeps: the
 // turns come every few tens of microseconds, and a thread put to sleep and
@@ -24,7 +25,38 @@ class Turns {
 
   // Waits until counter reaches turn, or until stop(): false then.
   bool wait_for(const Counter& counter, std::uint32_t turn) {
-    const auto ready = [&] { return stopped_.load() || counter.load() == turn; };
+    return wait([&] { return counter.load() == turn; });
+  }
+
+  void advance(Counter& counter, std::uint32_t turn) {
+    counter.store(turn);
+    wake();
+  }
+
+  // Enters a part that one thread at a time may be in, whoever comes first;
+  // false when stopped instead.
+  bool enter(std::atomic<bool>& busy) {
+    return wait([&] { return !busy.exchange(true); });
+  }
+
+  void leave(std::atomic<bool>& busy) {
+    busy.store(false);
+    wake();
+  }
+
+  // Ends every wait, now and later.
+  void stop() {
+    stopped_.store(true);
+    wake();
+  }
+
+ private:
+  static constexpr std::chrono::microseconds kSpin{50};
+  static constexpr int kUnspunAfterMiss = 16;
+
+  template <typename Done>
+  bool wait(const Done& done) {
+    const auto ready = [&] { return stopped_.load() || done(); };
     bool spun = false;
     if (unspun_.load(std::memory_order_relaxed) > 0) {
       unspun_.fetch_sub(1, std::memory_order_relaxed);
@@ -40,21 +72,6 @@ class Turns {
     }
     return !stopped_.load();
   }
-
-  void advance(Counter& counter, std::uint32_t turn) {
-    counter.store(turn);
-    wake();
-  }
-
-  // Ends every wait, now and later.
-  void stop() {
-    stopped_.store(true);
-    wake();
-  }
-
- private:
-  static constexpr std::chrono::microseconds kSpin{50};
-  static constexpr int kUnspunAfterMiss = 16;
 
   template <typename Ready>
   static bool spin(const Ready& ready) {
