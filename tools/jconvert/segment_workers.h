@@ -2,14 +2,15 @@
 // that can start afresh after a line end, or after so many bytes
 // (StreamConverter::RestartHere).
 //
-// The file is read in turn, a block at a time; each block, less what
-// follows its last line end (or its last whole unit of bytes), makes a
-// segment, and the threads take the segments by turns. A thread converts its segment with a new converter
-// while the segments before it are still being converted, and keeps that
-// output only if the converter that ended the segment before could indeed
-// have been restarted there; otherwise that converter converts the segment
-// again. The outputs are written in turn. So the output is always the one
-// converter run over the whole file would give.
+// The file is read a block at a time, by whichever thread is free; each
+// block, behind what the block before left over and less what follows its
+// last line end (or its last whole unit of bytes), makes a segment. A
+// thread converts its segment with a new converter while the segments
+// before it are still being converted, and keeps that output only if the
+// converter that ended the segment before could indeed have been restarted
+// there; otherwise that converter converts the segment again. The outputs
+// are written in turn. So the output is always the one converter run over
+// the whole file would give.
 #pragma once
 
 #include <cstddef>
