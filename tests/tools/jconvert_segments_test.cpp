@@ -1,12 +1,18 @@
 // jconvert converts a regular file's segments side by side: each thread
 // guesses that the conversion is at rest after the last line end (or whole
 // line of an encoding) of the segment before, and converts it again where
-// it was not. Whatever the text, the output must be the whole-string
+// it was not; decoders take their segments one after another. Whatever the text, the output must be the whole-string
 // result: texts here are at rest at every line end, at none, at some, or
 // have no line end to cut at, and run on more threads than this machine
 // may have processors.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -17,6 +23,8 @@
 #include "jconvert_runner.h"
 #include "run_process.h"
 #include "temp_file.h"
+
+extern char** environ;
 
 namespace {
 
@@ -92,6 +100,13 @@ std::vector<Conversion> encodings() {
           {{"uu-encode", "--line-break", "\\n"}, [](const std::string& t) { return EncodeUU(t, "\n"); }}};
 }
 
+Conversion base64_decode() {
+  return {{"base64-decode"}, [](const std::string& t) { return DecodeBase64(t); }};
+}
+Conversion uu_decode() {
+  return {{"uu-decode"}, [](const std::string& t) { return DecodeUU(t); }};
+}
+
 std::string random_bytes(std::size_t size) {
   std::mt19937 rng(9);
   std::string bytes;
@@ -143,6 +158,14 @@ std::vector<Case> cases() {
       {"random bytes", random_bytes((700 << 10) + 5), encodings()},
       {"random bytes, one block", random_bytes(kBlock), encodings()},
       {"no bytes", "", encodings()},
+      {"Base64 lines", EncodeBase64R(random_bytes(600 << 10), "\r\n"), {base64_decode()}},
+      {"UU body lines", EncodeUU(random_bytes(600 << 10), "\n"), {uu_decode()}},
+      // Counted far beyond the last group: a long run of zero bytes to end.
+      {"Base64 of spaces", "QQ" + std::string(700 << 10, ' '), {base64_decode()}},
+      {"UU lines cut short",
+       lines(
+           400 << 10, 1, [](std::mt19937&, std::string& l) { l += "M!!!!"; }, 10),
+       {uu_decode()}},
       {"a lone lead byte at the end", "abc\x82", {strict("sjis", JCODE_SJIS, "euc", JCODE_EUC)}},
       {"a long file ending in a lone lead byte", sjis + "\x82", {strict("sjis", JCODE_SJIS, "euc", JCODE_EUC)}},
       {"one line end", "\n", {strict("sjis", JCODE_SJIS, "jis", JCODE_JIS83)}},
@@ -187,6 +210,60 @@ TEST(JconvertSegments, ARegularFileOnStandardInput) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_BYTES_EQ(r.out, StrictConvertJCode(text, JCODE_JIS83, JCODE_SJIS));
+}
+
+// jconvert's own peak resident memory (VmHWM, in KiB) once it has written
+// `after` bytes into a pipe, read on to the end; -1 if it did not exit with
+// 0. Its parent's memory does not count, as it would in the rusage of a
+// process spawned from this one.
+long peak_rss_kib_after(const std::vector<std::string>& args, std::size_t after) {
+  std::vector<std::string> argv = {JCONVERT_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> ptrs;
+  for (std::string& a : argv) ptrs.push_back(a.data());
+  ptrs.push_back(nullptr);
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  pid_t pid = -1;
+  const int rc = ::posix_spawn(&pid, ptrs[0], &actions, nullptr, ptrs.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  if (rc != 0) {
+    ::close(out[0]);
+    return -1;
+  }
+  char buffer[1 << 16];
+  std::size_t got = 0;
+  long kib = -1;
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+    got += static_cast<std::size_t>(n);
+    if (kib < 0 && got >= after) {
+      std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+      for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) kib = std::stol(line.substr(6));
+      }
+    }
+  }
+  ::close(out[0]);
+  int exit_status = 0;
+  if (::waitpid(pid, &exit_status, 0) != pid || !WIFEXITED(exit_status) || WEXITSTATUS(exit_status) != 0) return -1;
+  return kib;
+}
+
+// A decoder's result may end in zero bytes up to a length counted over the
+// whole text, here 48 MiB of them, all due at the end: they are written in
+// parts, as they are from a pipe, so memory stays small.
+TEST(JconvertSegments, ADecodersLongRunOfZerosIsWrittenInParts) {
+  const TempFile file("QQ" + std::string(64 << 20, ' '));
+  for (const char* threads : {"1", "2"}) {
+    SCOPED_TRACE(std::string(threads) + " threads");
+    const long kib = peak_rss_kib_after({"--threads", threads, "base64-decode", file.path()}, 1 << 20);
+    EXPECT_GT(kib, 0);
+    EXPECT_LT(kib, 32 << 10);
+  }
 }
 
 }  // namespace

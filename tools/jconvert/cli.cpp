@@ -40,6 +40,13 @@ struct Command {
   std::function<std::optional<SegmentCut>(const Options&)> segments = [](const Options&) { return std::nullopt; };
 };
 
+// A decoder never starts afresh: its result is capped at a length counted
+// over all of its text. Its segments, whole blocks, are decoded one after
+// another, but each thread reads and writes its own beside the other's
+// decoding. (BinHex costs more to decode than to read and write: it gains
+// nothing that way.)
+std::optional<SegmentCut> decoder_segments(const Options&) { return SegmentCut{1}; }
+
 // Reads the whole input, then writes the one line that describes it.
 template <typename Detector>
 class Report final : public StreamConverter {
@@ -209,7 +216,8 @@ const std::vector<Command>& commands() {
       {"base64-decode",
        "base64-decode [FILE]          decode Base64",
        {},
-       [](const Options&) -> Stream { return DecodeBase64Stream(); }},
+       [](const Options&) -> Stream { return DecodeBase64Stream(); },
+       decoder_segments},
       {"header-encode",
        "header-encode [FILE]          Shift_JIS header text to ISO-2022-JP encoded-words",
        {},
@@ -230,7 +238,8 @@ const std::vector<Command>& commands() {
       {"uu-decode",
        "uu-decode [FILE]              decode uuencoded body lines",
        {},
-       [](const Options&) -> Stream { return DecodeUUStream(); }},
+       [](const Options&) -> Stream { return DecodeUUStream(); },
+       decoder_segments},
       {"binhex-encode",
        "binhex-encode [--line-break TEXT] [FILE]  colon-framed BinHex 4.0 text (TEXT default \\r\\n)",
        {"--line-break"},

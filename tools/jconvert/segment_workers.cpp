@@ -112,9 +112,7 @@ class Segments {
       chain_owned_ = std::move(w.guess);
       chain_ = chain_owned_.get();
     }
-    if (last) {
-      if (read_error_ == 0) chain_->Finish(w.out);
-    } else {
+    if (!last) {
       std::unique_ptr<StreamConverter> restarted = chain_->RestartHere();
       chain_at_rest_ = restarted != nullptr;
       if (restarted && !fresh_) {
@@ -124,14 +122,24 @@ class Segments {
     }
     turns_.advance(chain_turn_, s + 1);
 
-    if (!turns_.wait_for(write_turn_, s)) return false;
-    if (!write_stdout(w.out)) {
-      write_error_ = errno;
-      turns_.stop();
-      return false;
+    if (!turns_.wait_for(write_turn_, s) || !write(w.out)) return false;
+    // The rest in parts: a decoder's zero bytes can be as long as its
+    // input. Not after a failed read, which ends the output where it is.
+    for (bool done = !last || read_error_ != 0; !done;) {
+      w.out.clear();
+      done = chain_->FinishPart(w.out, block_size_);
+      if (!write(w.out)) return false;
     }
     turns_.advance(write_turn_, s + 1);
     return !last;
+  }
+
+  // Writes out in the write turn; on failure stops every thread.
+  bool write(const std::string& out) {
+    if (write_stdout(out)) return true;
+    write_error_ = errno;
+    turns_.stop();
+    return false;
   }
 
   // Reads the block of segment s behind what the last one carried over, and
