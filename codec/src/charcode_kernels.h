@@ -44,6 +44,10 @@ const unsigned char* pass_euc2sjis_narrow(const unsigned char* p, const unsigned
                                           ByteWriter& out);
 const unsigned char* pass_sjis2euc_narrow(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
                                           ByteWriter& out);
+const unsigned char* pass_euc2jis83_narrow(const unsigned char* p, const unsigned char* end, bool last,
+                                           CodeState& state, ByteWriter& out);
+const unsigned char* pass_sjis2jis83_narrow(const unsigned char* p, const unsigned char* end, bool last,
+                                            CodeState& state, ByteWriter& out);
 
 // What ConvertJCode and StrictConvertJCode run from source to target: the
 // pass and its whole-string function, both nullptr where the text stays

@@ -5,6 +5,7 @@
 #include "charcode_kernels.h"
 #include "hankana.h"
 #include "jis_arith.h"
+#include "wide_kernels.h"
 
 namespace {
 
@@ -87,9 +88,18 @@ const unsigned char* encode_jis(const unsigned char* p, const unsigned char* con
   return p;
 }
 
+template <bool wide>
 const unsigned char* euc_block(const unsigned char* p, const unsigned char* stop, const unsigned char* end, bool last,
                                JisOut& out) {
+  // The 32-byte kernel stops at a katakana; the loop below takes it, and
+  // the rest of a run of them, before the kernel is tried again.
+  const unsigned char* retry = p;
   while (p < stop) {
+    if (wide && p >= retry) {
+      p = euc2jis_wide(p, stop, end, out.o, out.two_byte);
+      if (p >= stop) break;
+      retry = p + 1;
+    }
     const unsigned char c = *p;
     if (c < 0x80) {
       p += out.ascii(p, end);
@@ -131,13 +141,23 @@ const unsigned char* euc_block(const unsigned char* p, const unsigned char* stop
     }
     const bool mark_follows = end - p > 3 && p[2] == 0x8E && (p[3] == kVoicedMark || p[3] == kSemiVoicedMark);
     p += out.hankana(k, mark_follows ? p[3] : -1) ? 4 : 2;
+    retry = p + 1;
   }
   return p;
 }
 
+template <bool wide>
 const unsigned char* sjis_block(const unsigned char* p, const unsigned char* stop, const unsigned char* end, bool last,
                                 JisOut& out) {
+  // The 32-byte kernel stops at a katakana; the loop below takes it, and
+  // the rest of a run of them, before the kernel is tried again.
+  const unsigned char* retry = p;
   while (p < stop) {
+    if (wide && p >= retry) {
+      p = sjis2jis_wide(p, stop, end, out.o, out.two_byte);
+      if (p >= stop) break;
+      retry = p + 1;
+    }
     const unsigned char c = *p;
     if (c < 0x80) {
       p += out.ascii(p, end);
@@ -148,6 +168,7 @@ const unsigned char* sjis_block(const unsigned char* p, const unsigned char* sto
     if (is_hankana(c)) {
       out.enter_two_byte();
       p += out.hankana(c, p + 1 < end ? p[1] : -1) ? 2 : 1;
+      retry = p + 1;
       continue;
     }
     if (p + 1 == end) return end;  // lone lead byte: no 7-bit form, dropped
@@ -177,12 +198,24 @@ namespace jconvert_detail {
 
 const unsigned char* pass_euc2jis83(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
                                     ByteWriter& out) {
-  return encode_jis(p, end, last, state, out, euc_block);
+  return have_wide_kernels() ? encode_jis(p, end, last, state, out, euc_block<true>)
+                             : encode_jis(p, end, last, state, out, euc_block<false>);
+}
+
+const unsigned char* pass_euc2jis83_narrow(const unsigned char* p, const unsigned char* end, bool last,
+                                           CodeState& state, ByteWriter& out) {
+  return encode_jis(p, end, last, state, out, euc_block<false>);
 }
 
 const unsigned char* pass_sjis2jis83(const unsigned char* p, const unsigned char* end, bool last, CodeState& state,
                                      ByteWriter& out) {
-  return encode_jis(p, end, last, state, out, sjis_block);
+  return have_wide_kernels() ? encode_jis(p, end, last, state, out, sjis_block<true>)
+                             : encode_jis(p, end, last, state, out, sjis_block<false>);
+}
+
+const unsigned char* pass_sjis2jis83_narrow(const unsigned char* p, const unsigned char* end, bool last,
+                                            CodeState& state, ByteWriter& out) {
+  return encode_jis(p, end, last, state, out, sjis_block<false>);
 }
 
 }  // namespace jconvert_detail

@@ -39,4 +39,13 @@ const unsigned char* jis2sjis_wide(const unsigned char* p, const unsigned char* 
 const unsigned char* jis2euc_wide(const unsigned char* p, const unsigned char* stop, const unsigned char* end,
                                   unsigned char*& o, bool& two_byte);
 
+// Shift_JIS and EUC-JP to JIS from p, a character boundary, writing an
+// escape sequence wherever the mode (two_byte, updated) changes. Stops at a
+// katakana, and where o's room, counted to stop, would no longer hold a
+// whole block: o needs room for five times the bytes up to stop.
+const unsigned char* sjis2jis_wide(const unsigned char* p, const unsigned char* stop, const unsigned char* end,
+                                   unsigned char*& o, bool& two_byte);
+const unsigned char* euc2jis_wide(const unsigned char* p, const unsigned char* stop, const unsigned char* end,
+                                  unsigned char*& o, bool& two_byte);
+
 }  // namespace jconvert_detail

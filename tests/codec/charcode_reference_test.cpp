@@ -48,6 +48,8 @@ const std::vector<Pair>& conversions() {
       {"jis2sjis, narrow", narrow<pass_jis2sjis_narrow>, reference::jis2sjis},
       {"euc2sjis, narrow", narrow<pass_euc2sjis_narrow>, reference::euc2sjis},
       {"sjis2euc, narrow", narrow<pass_sjis2euc_narrow>, reference::sjis2euc},
+      {"euc2jis83, narrow", narrow<pass_euc2jis83_narrow>, reference::euc2jis83},
+      {"sjis2jis83, narrow", narrow<pass_sjis2jis83_narrow>, reference::sjis2jis83},
   };
   return all;
 }
