@@ -201,15 +201,20 @@ TEST(JconvertSegments, AnyTextGivesTheWholeStringResult) {
   }
 }
 
-// A file given as standard input is read the same way.
+// A file given as standard input is read the same way, from where the
+// shell's commands before have left it, and is left at its end for those
+// after.
 TEST(JconvertSegments, ARegularFileOnStandardInput) {
   const std::string text = lines(600 << 10, 80, add_jis(3), 8);
   const TempFile file(text);
+  const std::size_t skipped = 1000;
   const auto r = test_support::run_process(
-      {"sh", "-c", std::string(JCONVERT_BINARY) + " --threads 3 convert --from jis --to sjis < '" + file.path() + "'"});
+      {"sh", "-c",
+       "{ dd bs=" + std::to_string(skipped) + " count=1 status=none >/dev/null; " + JCONVERT_BINARY +
+           " --threads 3 convert --from jis --to sjis; cat; } < '" + file.path() + "'"});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_BYTES_EQ(r.out, StrictConvertJCode(text, JCODE_JIS83, JCODE_SJIS));
+  EXPECT_BYTES_EQ(r.out, StrictConvertJCode(text.substr(skipped), JCODE_JIS83, JCODE_SJIS));
 }
 
 // jconvert's own peak resident memory (VmHWM, in KiB) once it has written
