@@ -100,31 +100,18 @@ const unsigned char* sjis2euc_wide(const unsigned char* p, const unsigned char* 
   std::uint32_t carry = 0;  // byte 0 is the trail of the last block's last byte
   // 33 bytes: a lead in the last byte is converted with the byte after it.
   while (p < stop && end - p >= 33) {
-    const __m256i v = load32(p);
-    // 0x80 and up but the katakana 0xA1..0xDF lead a pair.
-    const std::uint32_t kana_range = bits_of(_mm256_and_si256(at_least(v, 0xA1), at_most(v, 0xDF)));
-    const std::uint32_t leads = lead_bits(bits_of(v) & ~kana_range & ~carry);
-    const std::uint32_t trails = (leads << 1) | carry;
-    const std::uint32_t kana = kana_range & ~trails;
-    carry = leads >> 31;
-
-    // As a lead: row = 2 * (lead - 0x70 or 0xB0), one less before a trail
-    // below 0x9F; as a trail: the cell. Both gain 0x80.
-    const __m256i low_lead = at_most(v, 0x9F);
-    const __m256i half_row = _mm256_sub_epi8(v, _mm256_sub_epi8(splat(0xB0), _mm256_and_si256(low_lead, splat(0x40))));
-    const __m256i odd_row = at_most(load32(p + 1), 0x9E);
-    const __m256i lead = _mm256_add_epi8(_mm256_add_epi8(_mm256_add_epi8(half_row, half_row), odd_row), splat(0x80));
-    const __m256i odd_cell = _mm256_add_epi8(splat(0x20), at_most(v, 0x7F));  // 0x1F or 0x20
-    const __m256i cell_offset = _mm256_blendv_epi8(splat(0x7E), odd_cell, at_most(v, 0x9E));
-    const __m256i trail = _mm256_add_epi8(_mm256_sub_epi8(v, cell_offset), splat(0x80));
-
-    const __m256i w = _mm256_blendv_epi8(_mm256_blendv_epi8(v, lead, bytes_of(leads)), trail, bytes_of(trails));
+    const SjisForms f = sjis_forms(p, carry);
+    carry = f.leads >> 31;
+    // EUC-JP is JIS with 0x80 added to both bytes of a pair.
+    const __m256i high = splat(0x80);
+    const __m256i w = _mm256_blendv_epi8(_mm256_blendv_epi8(load32(p), _mm256_add_epi8(f.row, high), bytes_of(f.leads)),
+                                         _mm256_add_epi8(f.cell, high), bytes_of(f.trails));
     // A katakana byte keeps its value behind an added 0x8E.
-    if (kana == 0) {
+    if (f.kana == 0) {
       store32(o, w);
       o += 32;
     } else {
-      o += store_inserting(o, w, kana, 32, 0x8E);
+      o += store_inserting(o, w, f.kana, 32, 0x8E);
     }
     p += 32;
   }

@@ -90,24 +90,12 @@ struct Block {
   __m256i converted;
 };
 
-// Shift_JIS: 0x80 and up lead a pair but the katakana 0xA1..0xDF, which
-// stand alone. p has 33 bytes to read.
+// Shift_JIS: pairs to rows and cells. p has 33 bytes to read.
 inline Block sjis_block(const unsigned char* p, std::uint32_t carry) {
-  const __m256i v = load32(p);
-  const std::uint32_t kana_range = bits_of(_mm256_and_si256(at_least(v, 0xA1), at_most(v, 0xDF)));
-  const std::uint32_t leads = lead_bits(bits_of(v) & ~kana_range & ~carry);
-  const std::uint32_t trails = (leads << 1) | carry;
-  // As a lead: row = 2 * (lead - 0x70 or 0xB0), one less before a trail
-  // below 0x9F; as a trail: the cell.
-  const __m256i low_lead = at_most(v, 0x9F);
-  const __m256i half_row = _mm256_sub_epi8(v, _mm256_sub_epi8(splat(0xB0), _mm256_and_si256(low_lead, splat(0x40))));
-  const __m256i odd_row = at_most(load32(p + 1), 0x9E);
-  const __m256i lead = _mm256_add_epi8(_mm256_add_epi8(half_row, half_row), odd_row);
-  const __m256i odd_cell = _mm256_add_epi8(splat(0x20), at_most(v, 0x7F));  // 0x1F or 0x20
-  const __m256i cell_offset = _mm256_blendv_epi8(splat(0x7E), odd_cell, at_most(v, 0x9E));
-  const __m256i trail = _mm256_sub_epi8(v, cell_offset);
-  const __m256i w = _mm256_blendv_epi8(_mm256_blendv_epi8(v, lead, bytes_of(leads)), trail, bytes_of(trails));
-  return {leads | trails, kana_range & ~trails, leads >> 31, w};
+  const SjisForms f = sjis_forms(p, carry);
+  const __m256i w =
+      _mm256_blendv_epi8(_mm256_blendv_epi8(load32(p), f.row, bytes_of(f.leads)), f.cell, bytes_of(f.trails));
+  return {f.leads | f.trails, f.kana, f.leads >> 31, w};
 }
 
 // EUC-JP: 0x80 and up lead a pair, whose bytes lose their top bit; 0x8E
