@@ -85,7 +85,7 @@ inline void store_with_escapes(unsigned char* o, __m256i w, std::uint32_t change
 // Where the characters of a block start and what each byte becomes.
 struct Block {
   std::uint32_t two_byte;  // bytes of pairs
-  std::uint32_t kana;      // katakana (the block is then not converted here)
+  std::uint32_t kana;      // katakana: only the bytes before the first are converted here
   std::uint32_t carry;     // the last byte leads a pair that goes on in the next block
   __m256i converted;
 };
