@@ -341,10 +341,12 @@ TEST_F(CheckCycle, StartAfterAServerErrorDoesNotDisturbTheWaitingCycle) {
   failing["PASS pw"] = {"-ERR try later\r\n"};
   Serve(1, "A", failing);
   auto slow = MailboxTable("user", "pw", PlainMails(2));
-  slow["STAT"].delay_ms = 300;
+  // A's failure is in well before the timer; B's STAT answers well after it
+  // (a slow sanitised build under load takes over 100 ms for A).
+  slow["STAT"].delay_ms = 900;
   FakePop3Server& second = Serve(2, "B", slow);
   bool started = false;
-  QTimer::singleShot(100, Form1, [&] {
+  QTimer::singleShot(300, Form1, [&] {
     ASSERT_TRUE(Form1->FServerError);
     Form1->GradButton3Click();
     started = true;
